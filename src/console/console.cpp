@@ -1,0 +1,33 @@
+#include "console/console.h"
+
+#include "console/interrupt.h"
+
+namespace druv {
+
+void Console::Refresh() {
+  CheckForStop();
+  device_.Present(screen_, false);
+}
+
+std::optional<Key> Console::PollKey() {
+  CheckForStop();
+  return device_.PollKey();
+}
+
+std::optional<Key> Console::WaitKey() {
+  CheckForStop();
+  std::optional<Key> key = device_.WaitKey(screen_);
+  CheckForStop();
+  return key;
+}
+
+void Console::WaitForAnyKey() { WaitKey(); }
+
+void Console::PlayTone(int hz, double ticks) {
+  CheckForStop();
+  device_.PlayTone(hz, ticks);
+}
+
+void Console::Finish() { device_.Finish(screen_); }
+
+}  // namespace druv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace druv {
+
+/// Shows a Screen to the user and reads the keyboard. The Screen stays the truth;
+/// a device only presents it.
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  /// Shows the screen. Unless `now` is set a device may skip a call that comes soon after
+  /// the last one it showed, so drawing never slows the work.
+  virtual void Present(const Screen& screen, bool now) = 0;
+  /// The next key if one is waiting, removed from the keyboard; never blocks.
+  virtual std::optional<Key> PollKey() = 0;
+  /// Shows the screen, then sleeps until a key comes. Empty when no key can ever come
+  /// (headless input exhausted). Throws Interrupted on a stop signal.
+  virtual std::optional<Key> WaitKey(const Screen& screen) = 0;
+  /// Sounds `hz` for `ticks` clock ticks (18.2 a second) and returns when it has ended.
+  virtual void PlayTone(int hz, double ticks) = 0;
+  /// Devices fed by lines (headless) return the next typed answer here; an interactive
+  /// device returns empty and the answer is read key by key.
+  virtual std::optional<std::string> ReadAnswerLine() { return std::nullopt; }
+  /// The program is ending: show the last screen; the device restores what it changed.
+  virtual void Finish(const Screen& screen) = 0;
+};
+
+}  // namespace druv

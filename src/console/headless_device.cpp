@@ -1,0 +1,70 @@
+#include "console/headless_device.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/interrupt.h"
+
+namespace druv {
+
+int HeadlessDevice::NextByte() {
+  if (pos_ == end_) {
+    if (input_ended_) return -1;
+    ssize_t got;
+    do {
+      got = read(in_fd_, buffer_, sizeof buffer_);
+      if (got < 0 && errno == EINTR) CheckForStop();
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      input_ended_ = true;
+      return -1;
+    }
+    pos_ = 0;
+    end_ = static_cast<size_t>(got);
+  }
+  return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+std::optional<Key> HeadlessDevice::PollKey() {
+  int byte = NextByte();
+  if (byte < 0) return std::nullopt;
+  return Key{Key::Kind::kChar, static_cast<uint8_t>(byte)};
+}
+
+std::optional<Key> HeadlessDevice::WaitKey(const Screen& screen) {
+  Write(Dump(screen));
+  return PollKey();
+}
+
+std::optional<std::string> HeadlessDevice::ReadAnswerLine() {
+  std::string line;
+  for (int byte = NextByte(); byte >= 0 && byte != '\n'; byte = NextByte()) {
+    line += static_cast<char>(byte);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void HeadlessDevice::Finish(const Screen& screen) { Write(Dump(screen)); }
+
+std::string HeadlessDevice::Dump(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    text += screen.RowText(row);
+    text += '\n';
+  }
+  return text;
+}
+
+void HeadlessDevice::Write(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t wrote = write(out_fd_, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;  // nobody reads the dump any more; the run itself goes on
+    done += static_cast<size_t>(wrote);
+  }
+}
+
+}  // namespace druv

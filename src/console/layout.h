@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace druv {
+
+class Console;
+
+/// The seven progress tracks of the sort screen, in the order they are drawn.
+enum class Track { kOther, kQuikBook, kCompuChef, kMealMaster, kMrs, kStevens, kVittles };
+constexpr int kTrackCount = 7;
+
+/// Fixed look of one track.
+struct TrackLook {
+  Track track;
+  std::string_view label;   // 8 characters, drawn at column 6 of the label row
+  int label_row;            // the track uses this row and the two below
+  int colour;               // foreground on background 1
+  uint8_t second_glyph;     // drawn once the first pass is full
+};
+
+/// The track table: label, row, colour and second-pass glyph of every track.
+const std::array<TrackLook, kTrackCount>& TrackLooks();
+const TrackLook& LookOf(Track track);
+
+/// The seven track counters and their marks.
+class ProgressTracks {
+ public:
+  ProgressTracks() { Reset(); }
+  /// Every counter back to 13, the last column of the label.
+  void Reset();
+  /// Draws the seven labels in the current colours.
+  void DrawLabels(Screen& screen) const;
+  /// Counts one more recipe and draws its mark in the current colours.
+  void Advance(Screen& screen, Track track);
+  /// Recipes sorted into the track so far.
+  int64_t Count(Track track) const;
+  /// The end-of-input line (row 2) and the seven counts in front of the labels.
+  void ShowSummary(Screen& screen, int64_t line_count) const;
+
+ private:
+  std::array<int64_t, kTrackCount> counters_;  // position of the last mark, 13 at start
+};
+
+/// "Input File Line #" and `n` at row 1, column 25, in the current colours.
+void ShowLineCounter(Screen& screen, int64_t n);
+/// A single-line box; its inside is blanked in the current colours.
+void DrawBox(Screen& screen, int top, int bottom, int left, int right);
+/// Clears the screen and plays the falling sweep: 101 tones from 2000 Hz down to 1000 Hz.
+void AlarmTone(Console& console);
+
+}  // namespace druv

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace druv {
+
+/// A failure of the file system or of a file's content that ends the run with a report
+/// and exit status 2. Thrown by the file layer; only the run sequence catches it.
+struct FileFailure {
+  std::string message;  // the fixed text: "File not found", "Disk full", ...
+  std::string file;     // the file's name as the program used it
+  std::string detail;   // optional, e.g. the offending text of a settings file
+
+  /// "File not found: DRUV.CFG", with " (detail)" when there is one.
+  std::string Report() const;
+};
+
+/// The fixed text for an errno value met while opening, reading or writing a file.
+std::string FailureMessageForErrno(int error_number);
+
+}  // namespace druv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace druv {
+
+/// Reads a text file line by line by the program's rules: a CR ends a line and swallows
+/// an LF right after it; a lone LF stays in the line, and so does a CR right after such
+/// an LF; NUL bytes are dropped; the file ends at its last byte or at a byte 26; lines
+/// may be of any length. One large buffer and memchr; a clean line costs no allocation.
+class LineReader {
+ public:
+  explicit LineReader(size_t buffer_size = size_t{1} << 20);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Opens `path` for reading. Throws FileFailure ("File not found", ...).
+  void Open(const std::string& path);
+  /// The next line without its line end, valid until the next call. Returns false when
+  /// nothing is left. Throws FileFailure on a read error.
+  bool Next(std::string_view* line);
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  // implementation state is the textfile module's own
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool source_done_ = false;  // read(2) returned 0, or a byte 26 was met
+  bool skip_lf_ = false;      // the last line ended in CR: an LF right after it is part of it
+  std::string assembled_;     // a line that needed rewriting (NUL, LF) is built here
+};
+
+}  // namespace druv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace druv::testing {
+
+/// A fresh folder under the system's temp folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+/// Makes `dir` the current directory for the lifetime of the object.
+class ChangeDir {
+ public:
+  explicit ChangeDir(const std::string& dir);
+  ~ChangeDir();
+
+ private:
+  std::string previous_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+/// What a run of the druv binary left behind.
+struct RunResult {
+  int exit_status = -1;
+  std::string out;  // standard output: the headless screen dumps
+};
+/// Runs the built druv in `dir` with `args`, feeding `input` to standard input.
+RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input);
+
+/// The screen as 25 UTF-8 lines, each ending in a line feed (the headless dump).
+std::string ScreenDump(const Screen& screen);
+/// One row's glyph bytes from column `first` to `last`.
+std::string RowSlice(const Screen& screen, int row, int first, int last);
+
+/// Path of a file under tests/fixtures.
+std::string Fixture(const std::string& name);
+
+}  // namespace druv::testing
