@@ -18,6 +18,26 @@
 
 namespace druv::testing {
 
+std::optional<Key> FakeDevice::PollKey() {
+  if (keys.empty()) return std::nullopt;
+  Key key = keys.front();
+  keys.erase(keys.begin());
+  return key;
+}
+
+std::optional<Key> FakeDevice::WaitKey(const Screen&) {
+  ++key_waits;
+  return PollKey();
+}
+
+std::optional<std::string> FakeDevice::ReadAnswerLine() {
+  if (!answers_by_line) return std::nullopt;
+  if (answers.empty()) return std::string();
+  std::string answer = answers.front();
+  answers.erase(answers.begin());
+  return answer;
+}
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "druv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

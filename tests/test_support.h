@@ -3,9 +3,30 @@
 #include <string>
 #include <vector>
 
+#include "console/device.h"
 #include "console/screen.h"
 
 namespace druv::testing {
+
+/// A device for in-process tests: shows nothing, hands out scripted keys and answers,
+/// and records the tones played.
+class FakeDevice : public Device {
+ public:
+  void Present(const Screen&, bool) override { ++presents; }
+  std::optional<Key> PollKey() override;
+  std::optional<Key> WaitKey(const Screen&) override;
+  void PlayTone(int hz, double ticks) override { tones.push_back({hz, ticks}); }
+  std::optional<std::string> ReadAnswerLine() override;
+  void Finish(const Screen&) override { finished = true; }
+
+  std::vector<Key> keys;              // handed out front first
+  std::vector<std::string> answers;   // for ReadAnswerLine, front first; none: key by key
+  bool answers_by_line = false;       // ReadAnswerLine answers (empty once used up)
+  std::vector<std::pair<int, double>> tones;
+  int presents = 0;
+  int key_waits = 0;
+  bool finished = false;
+};
 
 /// A fresh folder under the system's temp folder, removed with everything in it.
 class ScratchDir {

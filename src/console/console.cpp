@@ -25,6 +25,7 @@ void Console::WaitForAnyKey() { WaitKey(); }
 
 void Console::PlayTone(int hz, double ticks) {
   CheckForStop();
+  device_.Present(screen_, true);  // what is on the screen stays up while the tone sounds
   device_.PlayTone(hz, ticks);
 }
 
