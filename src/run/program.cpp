@@ -1,7 +1,42 @@
 #include "run/program.h"
 
-namespace druv {
+#include <unistd.h>
 
-int RunProgram(const std::optional<std::string>&) { return 0; }
+#include <csignal>
+#include <memory>
+
+#include "console/console.h"
+#include "console/headless_device.h"
+#include "console/interrupt.h"
+#include "console/terminal_device.h"
+#include "run/run_sequence.h"
+
+namespace druv {
+namespace {
+
+std::unique_ptr<Device> MakeDevice() {
+  // Escape sequences only where a person watches: keys from a terminal and the screen to one.
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    return MakeTerminalDevice(STDIN_FILENO, STDOUT_FILENO);
+  }
+  return std::make_unique<HeadlessDevice>(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace
+
+int RunProgram(const std::optional<std::string>& input_file) {
+  InstallStopHandlers();
+  std::signal(SIGPIPE, SIG_IGN);  // a closed dump reader is not a reason to lose sort files
+  std::unique_ptr<Device> device = MakeDevice();
+  Console console(*device);
+  int status;
+  try {
+    status = RunSequence(console, input_file).Run();
+  } catch (const Interrupted& stop) {
+    status = 128 + stop.signal;
+  }
+  console.Finish();
+  return status;
+}
 
 }  // namespace druv

@@ -11,11 +11,17 @@ struct FileFailure {
   std::string file;     // the file's name as the program used it
   std::string detail;   // optional, e.g. the offending text of a settings file
 
-  /// "File not found: DRUV.CFG", with " (detail)" when there is one.
+  /// "File not found: DRUV.CFG", with " (detail)" when there is one. Without a file
+  /// name (an empty answer at the prompt) the message stands alone.
   std::string Report() const;
 };
 
 /// The fixed text for an errno value met while opening, reading or writing a file.
 std::string FailureMessageForErrno(int error_number);
+
+/// The failure to throw for `error_number` met on `path`. Tells "Path not found" (a
+/// folder on the way is missing) from "File not found", and an empty name is a
+/// "Bad file name".
+FileFailure FailureFor(int error_number, const std::string& path);
 
 }  // namespace druv

@@ -28,10 +28,14 @@ class LineReader {
   const std::string& path() const { return path_; }
 
  private:
+  bool NextClean(std::string_view* line);
+  bool NextAssembled(std::string_view* line);
+  /// Reads the next block into the buffer; false once the file is used up.
+  bool Fill();
+
   int fd_ = -1;
   std::string path_;
-  // implementation state is the textfile module's own
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the file's bytes from pos_ to end_ are not read yet
   size_t pos_ = 0;
   size_t end_ = 0;
   bool source_done_ = false;  // read(2) returned 0, or a byte 26 was met

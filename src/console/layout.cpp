@@ -1,0 +1,124 @@
+#include "console/layout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+
+namespace druv {
+
+namespace {
+
+constexpr uint8_t kFirstPassGlyph = 220;  // lower half block
+constexpr int kLabelColumn = 6;
+constexpr int64_t kStartCounter = 13;  // the label's last column: the first mark goes to 14
+
+constexpr std::array<TrackLook, kTrackCount> kTrackLooks = {{
+    {Track::kOther, "Other   ", 3, 15, 234},
+    {Track::kQuikBook, "QuikBook", 6, 10, 238},
+    {Track::kCompuChef, "CompChef", 9, 11, 228},
+    {Track::kMealMaster, "MealMast", 12, 13, 251},  // 14 for IMPORT.MMF; the collector sets it
+    {Track::kMrs, "MRS-Mast", 15, 12, 155},
+    {Track::kStevens, "Stevens ", 18, 13, 232},
+    {Track::kVittles, "Vittles ", 21, 3, 157},
+}};
+
+/// Where counter value `c` puts its mark on a track: three rows on the first pass, the
+/// same 227 places again on the second, then nothing.
+struct MarkPlace {
+  int64_t below;  // the band holds counters under this value
+  int row_offset;
+  int64_t column_base;  // column = c - column_base
+  bool second_pass;
+};
+
+constexpr MarkPlace kMarkPlaces[] = {
+    {81, 0, 0, false},   {161, 1, 80, false}, {241, 2, 160, false},
+    {308, 0, 227, true}, {388, 1, 307, true}, {468, 2, 387, true},
+};
+
+int Index(Track track) {
+  return static_cast<int>(track);
+}
+
+}  // namespace
+
+const std::array<TrackLook, kTrackCount>& TrackLooks() {
+  return kTrackLooks;
+}
+
+const TrackLook& LookOf(Track track) {
+  return kTrackLooks[Index(track)];
+}
+
+void ProgressTracks::Reset() {
+  counters_.fill(kStartCounter);
+}
+
+void ProgressTracks::DrawLabels(Screen& screen) const {
+  for (const TrackLook& look : kTrackLooks) {
+    screen.Locate(look.label_row, kLabelColumn);
+    screen.WriteLine(look.label);
+  }
+}
+
+void ProgressTracks::Advance(Screen& screen, Track track) {
+  int64_t c = ++counters_[Index(track)];
+  const TrackLook& look = LookOf(track);
+  for (const MarkPlace& place : kMarkPlaces) {
+    if (c >= place.below) continue;
+    char glyph = static_cast<char>(place.second_pass ? look.second_glyph : kFirstPassGlyph);
+    screen.Locate(look.label_row + place.row_offset, static_cast<int>(c - place.column_base));
+    screen.WriteLine(std::string_view(&glyph, 1));
+    return;
+  }
+  // A full second pass: the recipe is still counted, only no mark is drawn.
+}
+
+int64_t ProgressTracks::Count(Track track) const {
+  return counters_[Index(track)] - kStartCounter;
+}
+
+void ProgressTracks::ShowSummary(Screen& screen, int64_t line_count) const {
+  screen.Locate(2, 25);
+  screen.WriteText("  E.O.F. at Line ");
+  screen.WriteNumber(line_count);
+  screen.WriteLine();
+  for (const TrackLook& look : kTrackLooks) {
+    screen.Locate(look.label_row, 1);
+    screen.WriteNumber(Count(look.track));  // a long count runs over the label, as it should
+    screen.WriteLine();
+  }
+}
+
+void ShowLineCounter(Screen& screen, int64_t n) {
+  screen.Locate(1, 25);
+  screen.WriteText("Input File Line #");
+  screen.WriteNumber(n);
+}
+
+void DrawBox(Screen& screen, int top, int bottom, int left, int right) {
+  const int64_t width = std::max(right - left - 1, 0);  // columns between the two sides
+  const std::string edge(static_cast<size_t>(width), static_cast<char>(196));
+  auto horizontal = [&](int row, uint8_t left_corner, uint8_t right_corner) {
+    screen.Locate(row, left);
+    screen.WriteText(std::string(1, static_cast<char>(left_corner)) + edge +
+                     static_cast<char>(right_corner));
+  };
+  const std::string_view side = "\xB3";  // 179, vertical line
+  horizontal(top, 218, 191);
+  for (int row = top + 1; row < bottom; ++row) {
+    screen.Locate(row, left);
+    screen.WriteText(side);
+    screen.WriteBlanks(width);
+    screen.WriteText(side);
+  }
+  horizontal(bottom, 192, 217);
+}
+
+void AlarmTone(Console& console) {
+  console.screen().ClearScreen();
+  for (int hz = 2000; hz >= 1000; hz -= 10) console.PlayTone(hz, 300.0 / hz);
+}
+
+}  // namespace druv

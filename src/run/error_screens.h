@@ -1,0 +1,13 @@
+#pragma once
+
+#include "console/console.h"
+#include "run/error_screen_id.h"
+
+namespace druv {
+
+/// Sounds the alarm and draws the fault's screen in yellow on blue, naming its line. The
+/// run is not ended here: the caller closes the files and chooses the exit status. The
+/// cursor is left at column 1 of the row below the last body line.
+void ShowErrorScreen(Console& console, const RecipeFault& fault);
+
+}  // namespace druv

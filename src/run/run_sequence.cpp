@@ -1,0 +1,125 @@
+#include "run/run_sequence.h"
+
+#include <utility>
+
+#include "console/ask_line.h"
+#include "console/directory_listing.h"
+#include "console/layout.h"
+#include "convert/converters.h"
+#include "run/error_screens.h"
+#include "run/settings.h"
+#include "sorter/sort_files.h"
+#include "sorter/sort_phase.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
+
+namespace druv {
+
+const char* const kFilesTheRunEmpties[13] = {
+    "QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",   "STEVENS",
+    "IMPORT.MMF", "CC2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
+
+namespace {
+
+constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
+
+/// Refuses an input that is one of the files the run is about to empty, before any of
+/// them is touched, so a slip of the finger cannot destroy the user's mail.
+void RefuseOwnWorkFile(const std::string& input_name) {
+  FileIdentity input;
+  if (!IdentifyFile(input_name, &input)) return;  // the open will report it
+  for (const char* name : kFilesTheRunEmpties) {
+    FileIdentity work;
+    if (IdentifyFile(name, &work) && work == input) {
+      throw FileFailure{"Input file is a work file of this program", input_name,
+                        std::string("the run would empty ") + name};
+    }
+  }
+}
+
+}  // namespace
+
+RunSequence::RunSequence(Console& console, std::optional<std::string> input_file)
+    : console_(console), screen_(console.screen()), input_file_(std::move(input_file)) {}
+
+int RunSequence::Run() {
+  screen_.ClearScreen();
+  screen_.SetCursor(true, 0, 7);
+  screen_.SetColour(15, 1);
+  screen_.ClearScreen();
+  try {
+    ListDirectory(screen_);
+    screen_.SetCursor(true, 7, 7);
+    std::string input_name = AskInputFileName();
+    screen_.ClearScreen();
+    return SortAndConvert(input_name);
+  } catch (const FileFailure& failure) {
+    ShowFailureReport(failure);
+    return kExitFileFailure;
+  }
+}
+
+std::string RunSequence::AskInputFileName() {
+  if (!input_file_) return AskLine(console_, kInputPrompt);
+  screen_.WriteText(kInputPrompt);
+  screen_.WriteText("? ");
+  screen_.WriteLine(*input_file_);
+  return *input_file_;
+}
+
+int RunSequence::SortAndConvert(const std::string& input_name) {
+  {
+    // Everything of the sort phase lives in this scope, so leaving it is the reset
+    // between the phases: files closed, counters and settings gone.
+    LineReader input;
+    input.Open(input_name);
+    RefuseOwnWorkFile(input_name);
+    SortFiles sort_files;
+    sort_files.CreateAll();
+    ProgressTracks tracks;
+    tracks.DrawLabels(screen_);
+    CaseSettings settings = LoadSettings();
+    SortPhase sort_phase(console_, input, sort_files, tracks, settings);
+    if (std::optional<RecipeFault> fault = sort_phase.Run()) {
+      ShowErrorScreen(console_, *fault);
+      sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
+      return kExitRecipeError;
+    }
+    tracks.ShowSummary(screen_, sort_phase.line_count());
+    sort_files.WriteClosingLines();
+    screen_.Locate(23, 17);
+    screen_.WriteLine("Press ANY key to begin conversion to QuikBook");
+    console_.WaitForAnyKey();
+    input.Close();
+    sort_files.CloseAll();
+  }
+  RunConversionPhase();
+  screen_.Locate(19, 26);
+  screen_.WriteLine("Press any key to Exit to DOS");
+  console_.WaitForAnyKey();
+  screen_.SetColour(15, 8);
+  screen_.ClearScreen();
+  screen_.Locate(1, 1);
+  screen_.SetCursor(true);
+  return kExitComplete;
+}
+
+void RunSequence::RunConversionPhase() {
+  screen_.ClearScreen();  // in the colours the sort phase set last
+  screen_.Locate(1, 1);
+  screen_.SetCursor(false);
+  DrawBox(screen_, 4, 18, 20, 61);
+  for (const ConverterEntry& converter : kConverters) {
+    converter.run(screen_);  // each closes its own files before it returns
+    console_.Refresh();
+  }
+}
+
+void RunSequence::ShowFailureReport(const FileFailure& failure) {
+  if (screen_.cursor().col != 1) screen_.WriteLine();
+  screen_.WriteLine(failure.Report());
+  screen_.WriteLine("Hit any key to return to system");
+  console_.WaitForAnyKey();
+}
+
+}  // namespace druv

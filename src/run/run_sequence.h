@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+
+/// Exit statuses of a run.
+enum ExitStatus : int {
+  kExitComplete = 0,      // both phases ran to the last key press
+  kExitRecipeError = 1,   // the run ended on a recipe error screen
+  kExitFileFailure = 2,   // a file-system or settings report
+};
+
+/// One run of the program, from the first screen to the last: start-up, the sort phase,
+/// the end of the input, the conversion phase, the closing screen.
+class RunSequence {
+ public:
+  /// `input_file`, when given, answers the file-name prompt as if typed.
+  RunSequence(Console& console, std::optional<std::string> input_file);
+
+  /// Runs to the end and returns the exit status. Throws Interrupted on a stop signal.
+  int Run();
+
+ private:
+  std::string AskInputFileName();
+  /// Both phases; returns the exit status. Throws FileFailure.
+  int SortAndConvert(const std::string& input_name);
+  void RunConversionPhase();
+  /// The report of a file failure, then a key wait.
+  void ShowFailureReport(const FileFailure& failure);
+
+  Console& console_;
+  Screen& screen_;
+  std::optional<std::string> input_file_;
+};
+
+/// The work files a run empties; the input may be none of them.
+extern const char* const kFilesTheRunEmpties[13];
+
+}  // namespace druv

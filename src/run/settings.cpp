@@ -1,0 +1,117 @@
+#include "run/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+constexpr std::string_view kBadValue = "Bad value in settings file";
+constexpr char kEndOfText = 26;        // the old text-file end mark; nothing after it counts
+constexpr std::size_t kShownMax = 32;  // longest offending text quoted in a report
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+[[noreturn]] void ThrowBadValue(const std::string& path, std::string detail) {
+  throw FileFailure{std::string(kBadValue), path, std::move(detail)};
+}
+
+// A decimal integer with an optional sign, in the signed 16-bit range.
+std::optional<int> ParseValue(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    i = 1;
+  }
+  if (i == token.size()) return std::nullopt;
+  long value = 0;
+  for (; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return std::nullopt;
+    value = value * 10 + (token[i] - '0');
+    if (value > 32768) return std::nullopt;  // stops long digit runs from overflowing
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string Quoted(std::string_view token) {
+  if (token.size() > kShownMax) return "\"" + std::string(token.substr(0, kShownMax)) + "...\"";
+  return "\"" + std::string(token) + "\"";
+}
+
+}  // namespace
+
+CaseSettings ParseSettings(std::string_view content, const std::string& path) {
+  if (const auto end = content.find(kEndOfText); end != std::string_view::npos) {
+    content = content.substr(0, end);
+  }
+  std::vector<int> values;
+  bool value_since_comma = false;  // a comma needs a value before it
+  bool seen_comma = false;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (IsWhiteSpace(c)) {
+      ++i;
+    } else if (c == ',') {
+      // "1,,0" most likely lost a value; skipping it would shift every later one.
+      if (!value_since_comma) {
+        ThrowBadValue(path, seen_comma ? "empty value between two commas"
+                                       : "empty value before the first comma");
+      }
+      value_since_comma = false;
+      seen_comma = true;
+      ++i;
+    } else {
+      const std::size_t start = i;
+      while (i < content.size() && !IsWhiteSpace(content[i]) && content[i] != ',') ++i;
+      const std::string_view token = content.substr(start, i - start);
+      const auto value = ParseValue(token);
+      if (!value)
+        ThrowBadValue(path, Quoted(token) + " is not a whole number from -32768 to 32767");
+      values.push_back(*value);
+      value_since_comma = true;
+    }
+  }
+  CaseSettings settings;
+  const std::size_t complete = values.size() / 3 * 3;  // an incomplete last group is ignored
+  if (complete > 0) {
+    settings.setting1 = values[complete - 3];
+    settings.setting2 = values[complete - 2];
+    settings.setting3 = values[complete - 1];
+  }
+  return settings;
+}
+
+CaseSettings LoadSettings(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileFailure{FailureMessageForErrno(errno), path, ""};
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      content.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error_number = errno;
+      ::close(fd);
+      throw FileFailure{FailureMessageForErrno(error_number), path, ""};
+    }
+  }
+  ::close(fd);
+  return ParseSettings(content, path);
+}
+
+}  // namespace druv

@@ -1,0 +1,146 @@
+// Runs the built program headless, the way scripts drive it, and checks what it leaves:
+// exit status, screen dumps and files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace druv {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::RunDruv;
+using testing::ScratchDir;
+using testing::WriteFileBytes;
+
+const std::vector<std::string> kSortFiles = {"QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST",
+                                             "VITTLES",  "OTHER",    "STEVENS",  "IMPORT.MMF"};
+const std::vector<std::string> kOutputFiles = {"CC2QBOUT", "MM2QBOUT", "MR2QBOUT",
+                                               "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
+
+/// The dumps of one run, split into screens of 25 rows.
+std::vector<std::vector<std::string>> Screens(const std::string& out) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1) {
+    rows.push_back(out.substr(start, lf - start));
+  }
+  std::vector<std::vector<std::string>> screens;
+  for (size_t i = 0; i + 25 <= rows.size(); i += 25) {
+    screens.emplace_back(rows.begin() + i, rows.begin() + i + 25);
+  }
+  return screens;
+}
+
+TEST(CommandLine, HelpVersionAndUsageErrors) {
+  ScratchDir dir;
+  auto help = RunDruv(dir.path(), {"--help"}, "");
+  EXPECT_EQ(0, help.exit_status);
+  EXPECT_NE(std::string::npos, help.out.find("Usage: druv [FILE]"));
+  auto version = RunDruv(dir.path(), {"--version"}, "");
+  EXPECT_EQ(0, version.exit_status);
+  EXPECT_EQ("DRUV 4.1\n", version.out);
+  EXPECT_EQ(2, RunDruv(dir.path(), {"--frobnicate"}, "").exit_status);
+  EXPECT_EQ(2, RunDruv(dir.path(), {"A.TXT", "B.TXT"}, "").exit_status);
+}
+
+TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
+  struct {
+    std::string what;
+    std::string input;          // standard input: the answer, then keys
+    bool with_mail;             // MAIL.TXT present (one line)
+    bool with_settings;         // DRUV.CFG present
+    std::string report;
+    bool sort_files_created;
+  } cases[] = {
+      {"missing input", "NOPE.TXT\n", false, true, "File not found: NOPE.TXT", false},
+      {"missing folder", "NOWHERE/MAIL.TXT\n", false, true, "Path not found: NOWHERE/MAIL.TXT",
+       false},
+      {"empty answer", "\n", false, true, "Bad file name: ", false},
+      {"missing settings", "MAIL.TXT\n", true, false, "File not found: DRUV.CFG", true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.with_mail) WriteFileBytes(dir.File("MAIL.TXT"), "hello\r\n");
+    if (c.with_settings) WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+    auto run = RunDruv(dir.path(), {}, c.input);
+    EXPECT_EQ(2, run.exit_status) << c.what;
+    auto screens = Screens(run.out);
+    ASSERT_EQ(2u, screens.size()) << c.what << "\n" << run.out;  // the key wait, the end
+    std::string screen;
+    for (const auto& row : screens[0]) screen += row + "\n";
+    EXPECT_NE(std::string::npos, screen.find(c.report + "\nHit any key to return to system\n"))
+        << c.what << "\n" << screen;
+    for (const auto& name : kSortFiles) {
+      EXPECT_EQ(c.sort_files_created, FileExists(dir.File(name))) << c.what << " " << name;
+      if (c.sort_files_created) EXPECT_EQ("", ReadFileBytes(dir.File(name))) << name;
+    }
+  }
+}
+
+TEST(FailureReports, InputWithoutASingleLine) {
+  for (std::string content : {"", "\x1a", std::string("\0\0", 2)}) {
+    ScratchDir dir;
+    WriteFileBytes(dir.File("EMPTY.TXT"), content);
+    WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");
+    auto run = RunDruv(dir.path(), {"EMPTY.TXT"}, "");
+    EXPECT_EQ(2, run.exit_status);
+    EXPECT_NE(std::string::npos, run.out.find("Input past end of file: EMPTY.TXT\n"));
+  }
+}
+
+TEST(FailureReports, InputThatIsAWorkFileIsRefusedBeforeAnythingIsTouched) {
+  for (std::string name : {"QUIKBOOK", "IMPORT.MMF", "VT2QBOUT", "./COMPCHEF"}) {
+    ScratchDir dir;
+    std::string mail = "my only copy\r\n---Start\r\nx\r\n\r\n---End\r\n";
+    WriteFileBytes(dir.File(name), mail);
+    WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");
+    auto run = RunDruv(dir.path(), {name}, "");
+    EXPECT_EQ(2, run.exit_status) << name;
+    EXPECT_NE(std::string::npos, run.out.find("Input file is a work file of this program: " + name))
+        << run.out;
+    EXPECT_EQ(mail, ReadFileBytes(dir.File(name)));
+    EXPECT_FALSE(FileExists(dir.File("OTHER"))) << name;
+  }
+}
+
+TEST(Run, InputWithoutRecipesStillRunsEveryConverter) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("NOTES.TXT"), "Just mail.\r\n> quoted\r\n--- tear\r\n");
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+  WriteFileBytes(dir.File("MM2QBOUT"), "kept from before\r\n");
+  auto run = RunDruv(dir.path(), {}, "NOTES.TXT\nxy");
+  EXPECT_EQ(0, run.exit_status);
+  for (const auto& name : kSortFiles) EXPECT_EQ("\r\r\n", ReadFileBytes(dir.File(name))) << name;
+  for (const auto& name : kOutputFiles) {
+    EXPECT_EQ(name == "MM2QBOUT" ? "kept from before\r\n" : "", ReadFileBytes(dir.File(name)))
+        << name;
+  }
+  auto screens = Screens(run.out);
+  ASSERT_EQ(3u, screens.size()) << run.out;
+  EXPECT_EQ("                        Input File Line # 3", screens[0][0]);
+  EXPECT_EQ("                          E.O.F. at Line  3", screens[0][1]);
+  EXPECT_EQ(" 0   Other", screens[0][2]);
+  EXPECT_EQ(" 0   Vittles", screens[0][20]);
+  EXPECT_EQ("                Press ANY key to begin conversion to QuikBook", screens[0][22]);
+  EXPECT_EQ("                         Press any key to Exit to DOS", screens[1][18]);
+  EXPECT_EQ(std::string(19, ' ') + "│" + std::string(7, ' ') + "CompuChef recipes converted" +
+                std::string(6, ' ') + "│",
+            screens[1][4]);
+  for (const auto& row : screens[2]) EXPECT_EQ("", row);  // the closing screen is cleared
+}
+
+TEST(Run, AnswerWithACommaIsAskedAgain) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("NOTES.TXT"), "Just mail.\r\n");
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+  auto run = RunDruv(dir.path(), {}, "A,B\nNOTES.TXT\n");
+  EXPECT_EQ(0, run.exit_status);
+  EXPECT_EQ("\r\r\n", ReadFileBytes(dir.File("OTHER")));
+}
+
+}  // namespace
+}  // namespace druv

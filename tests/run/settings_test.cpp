@@ -1,0 +1,96 @@
+#include "run/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+using testing::ChangeDir;
+using testing::ScratchDir;
+using testing::WriteFileBytes;
+
+TEST(ParseSettings, ReadsTheLastCompleteGroupOfThree) {
+  struct {
+    std::string_view content;
+    CaseSettings want;
+  } kCases[] = {
+      {"1,0,1", {1, 0, 1}},
+      {"1\n0\n1\n", {1, 0, 1}},
+      {"1\r\n0\r\n1\r\n", {1, 0, 1}},
+      {"1, 0\t1\r\n", {1, 0, 1}},  // comma, blank, tab, line end all separate
+      {"1,0,1\r\n0,0,0\r\n", {0, 0, 0}},
+      {"1 0 1 1 1 0", {1, 1, 0}},
+      {"1,1,0\r\n0,1\r\n", {1, 1, 0}},  // the incomplete last group is ignored
+      {"1,1", {0, 0, 0}},
+      {"", {0, 0, 0}},
+      {"\r\n\r\n", {0, 0, 0}},
+      {"1,0,1,\r\n\r\n", {1, 0, 1}},  // a trailing comma loses no value
+      {"+1,-1,007", {1, -1, 7}},
+      {"-32768,32767,-0", {-32768, 32767, 0}},
+      {"1,0,1\x1a"
+       "abc",
+       {1, 0, 1}},  // byte 26 ends the file
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.want, ParseSettings(c.content, "DRUV.CFG")) << '"' << c.content << '"';
+  }
+}
+
+TEST(ParseSettings, BadValueEndsTheRunNamingTheText) {
+  struct {
+    std::string_view content;
+    std::string_view detail;
+  } kCases[] = {
+      {"abc", "\"abc\" is not a whole number from -32768 to 32767"},
+      {"1.5,0,0", "\"1.5\" is not a whole number from -32768 to 32767"},
+      {"1,0,32768", "\"32768\" is not a whole number from -32768 to 32767"},
+      {"-32769,0,0", "\"-32769\" is not a whole number from -32768 to 32767"},
+      {"99999999999999999999",
+       "\"99999999999999999999\" is not a whole number from -32768 to 32767"},
+      {"+,0,0", "\"+\" is not a whole number from -32768 to 32767"},
+      {"1-2", "\"1-2\" is not a whole number from -32768 to 32767"},
+      // Even in a group that would be ignored as incomplete.
+      {"1,0,1\r\n0,x", "\"x\" is not a whole number from -32768 to 32767"},
+      {"1,,0", "empty value between two commas"},
+      {"1, \r\n,0", "empty value between two commas"},
+      {",1,0,1", "empty value before the first comma"},
+      {"0123456789abcdefghijklmnopqrstuvwxyz",
+       "\"0123456789abcdefghijklmnopqrstuv...\" is not a whole number from -32768 to 32767"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      ParseSettings(c.content, "conf/DRUV.CFG");
+      ADD_FAILURE() << "no failure for \"" << c.content << '"';
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ("Bad value in settings file", failure.message) << c.content;
+      EXPECT_EQ("conf/DRUV.CFG", failure.file) << c.content;
+      EXPECT_EQ(c.detail, failure.detail) << c.content;
+    }
+  }
+}
+
+TEST(LoadSettings, ReadsTheFileInTheCurrentDirectory) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("DRUV.CFG"), "1,0,1\r\n1\r\n1\r\n0\r\n");
+  ChangeDir here(dir.path());
+  EXPECT_EQ((CaseSettings{1, 1, 0}), LoadSettings());
+}
+
+TEST(LoadSettings, MissingFileIsFileNotFound) {
+  ScratchDir dir;
+  const std::string path = dir.File("DRUV.CFG");
+  try {
+    LoadSettings(path);
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ("File not found", failure.message);
+    EXPECT_EQ(path, failure.file);
+    EXPECT_EQ("", failure.detail);
+  }
+}
+
+}  // namespace
+}  // namespace druv
