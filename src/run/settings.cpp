@@ -95,7 +95,7 @@ CaseSettings ParseSettings(std::string_view content, const std::string& path) {
 
 CaseSettings LoadSettings(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileFailure{FailureMessageForErrno(errno), path, ""};
+  if (fd < 0) throw FailureFor(errno, path);
   std::string content;
   char buffer[4096];
   for (;;) {
@@ -107,7 +107,7 @@ CaseSettings LoadSettings(const std::string& path) {
     } else if (errno != EINTR) {
       const int error_number = errno;
       ::close(fd);
-      throw FileFailure{FailureMessageForErrno(error_number), path, ""};
+      throw FailureFor(error_number, path);
     }
   }
   ::close(fd);

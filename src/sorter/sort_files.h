@@ -8,7 +8,16 @@
 namespace druv {
 
 /// The eight sort files, in the order they are created and closed.
-enum class SortFileId { kQuikBook, kCompChef, kMealMast, kMrsMast, kVittles, kOther, kStevens, kImportMmf };
+enum class SortFileId {
+  kQuikBook,
+  kCompChef,
+  kMealMast,
+  kMrsMast,
+  kVittles,
+  kOther,
+  kStevens,
+  kImportMmf
+};
 constexpr int kSortFileCount = 8;
 constexpr std::array<std::string_view, kSortFileCount> kSortFileNames = {
     "QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES", "OTHER", "STEVENS", "IMPORT.MMF"};

@@ -56,8 +56,8 @@ bool FolderMissing(const std::string& path) {
 }  // namespace
 
 std::string FileFailure::Report() const {
-  std::string report = message;
-  if (!file.empty()) report += ": " + file;
+  // An empty name (a bare Enter at the prompt) has nothing to show after the message.
+  std::string report = file.empty() ? message : message + ": " + file;
   if (!detail.empty()) report += " (" + detail + ")";
   return report;
 }

@@ -11,8 +11,8 @@ struct FileFailure {
   std::string file;     // the file's name as the program used it
   std::string detail;   // optional, e.g. the offending text of a settings file
 
-  /// "File not found: DRUV.CFG", with " (detail)" when there is one. Without a file
-  /// name (an empty answer at the prompt) the message stands alone.
+  /// "File not found: DRUV.CFG", with " (detail)" when there is one; just the message
+  /// when there is no file name.
   std::string Report() const;
 };
 

@@ -30,6 +30,9 @@ class LineReader {
  private:
   bool NextClean(std::string_view* line);
   bool NextAssembled(std::string_view* line);
+  /// Adds `text` to assembled_ without its NULs; false when it holds the end mark, of
+  /// which only the part before it is added.
+  bool AppendText(const char* text, size_t size);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
 

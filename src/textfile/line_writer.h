@@ -32,6 +32,9 @@ class LineWriter {
   const std::string& path() const { return path_; }
 
  private:
+  /// Hands all of `bytes` to write(2). Throws FileFailure.
+  void WriteAll(std::string_view bytes);
+
   int fd_ = -1;
   std::string path_;
   std::string pending_;  // bytes not yet handed to write(2)

@@ -59,7 +59,7 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
       {"missing input", "NOPE.TXT\n", false, true, "File not found: NOPE.TXT", false},
       {"missing folder", "NOWHERE/MAIL.TXT\n", false, true, "Path not found: NOWHERE/MAIL.TXT",
        false},
-      {"empty answer", "\n", false, true, "Bad file name: ", false},
+      {"empty answer", "\n", false, true, "Bad file name", false},
       {"missing settings", "MAIL.TXT\n", true, false, "File not found: DRUV.CFG", true},
   };
   for (const auto& c : cases) {
@@ -76,13 +76,15 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
         << c.what << "\n" << screen;
     for (const auto& name : kSortFiles) {
       EXPECT_EQ(c.sort_files_created, FileExists(dir.File(name))) << c.what << " " << name;
-      if (c.sort_files_created) EXPECT_EQ("", ReadFileBytes(dir.File(name))) << name;
+      if (c.sort_files_created) {
+        EXPECT_EQ("", ReadFileBytes(dir.File(name))) << name;
+      }
     }
   }
 }
 
 TEST(FailureReports, InputWithoutASingleLine) {
-  for (std::string content : {"", "\x1a", std::string("\0\0", 2)}) {
+  for (const std::string& content : {std::string(), std::string("\x1a"), std::string("\0\0", 2)}) {
     ScratchDir dir;
     WriteFileBytes(dir.File("EMPTY.TXT"), content);
     WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <termios.h>
+
+namespace druv {
+
+/// Puts a terminal's keyboard into raw mode (no echo, no line editing, Ctrl-C still
+/// signals) for its lifetime, and gives the saved settings back on every way out: the
+/// destructor, Restore(), and a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT), whose
+/// handler writes fixed reset bytes to `out_fd`, restores the settings and re-raises.
+/// One at a time.
+class RawMode {
+ public:
+  RawMode(int in_fd, int out_fd);
+  ~RawMode();
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+  /// False when `in_fd` is no terminal; then nothing was changed.
+  bool active() const { return active_; }
+  /// Puts the saved settings back and removes the crash handlers; a second call does
+  /// nothing.
+  void Restore();
+
+ private:
+  int in_fd_;
+  termios saved_{};      // the settings found at start
+  bool active_ = false;  // raw mode is on and owes a restore
+};
+
+}  // namespace druv

@@ -1,0 +1,106 @@
+#include "convert/compuchef_converter.h"
+
+#include <array>
+
+#include "convert/converters.h"
+#include "convert/line_rules.h"
+#include "convert/text_cuts.h"
+
+namespace druv {
+namespace {
+
+constexpr ConverterSetup kSetup = {"COMPCHEF",
+                                   "CC2QBOUT",
+                                   LineWriter::Mode::kEmpty,
+                                   "CompuChef recipes converted",
+                                   5,
+                                   StartUpOrder::kSettingsFilesLabel};
+
+constexpr std::string_view kOpeningMarker = "    ***********";
+constexpr std::string_view kTitleMarker = "    ***** ";
+constexpr std::string_view kCategoriesMarker = "    Categories: ";
+constexpr std::string_view kClosingMarker = "    *** Recipe Via Compu-Chef";
+constexpr std::string_view kLineAfterHeader = " ";
+
+constexpr size_t kTitleRightFrame = 6;  // the characters that close the title line
+constexpr int kLinesAfterTitle = 2;     // dropped with the title line
+
+struct CategoryField {
+  size_t column;
+  size_t width;
+};
+constexpr std::array<CategoryField, 3> kCategoryFields = {{{17, 16}, {33, 16}, {49, 15}}};
+
+class CompuChefConverter {
+ public:
+  explicit CompuChefConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  Outcome Opening(std::string_view) {
+    if (in_record_) return Outcome::kGoOn;  // a recipe gets one header line
+    frame_.StoreLine(kExportHeaderLine);
+    in_record_ = true;
+    frame_.StoreLine(kLineAfterHeader);
+    return Outcome::kGoOn;
+  }
+
+  Outcome Title(std::string_view line) {
+    frame_.StoreLine(CompuChefTitleLine(line, frame_.settings()));
+    return frame_.DropLines(kLinesAfterTitle) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+  }
+
+  Outcome Categories(std::string_view line) {
+    frame_.StoreLine(CompuChefKeywordsLine(line, frame_.settings()));
+    return Outcome::kGoOn;
+  }
+
+  Outcome Closing(std::string_view) {
+    in_record_ = false;
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+
+ private:
+  ConverterFrame& frame_;
+  bool in_record_ = false;  // from an opening line to the next closing line
+};
+
+constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
+    {Match::kBegins, kOpeningMarker, &CompuChefConverter::Opening},
+    {Match::kBegins, kTitleMarker, &CompuChefConverter::Title},
+    {Match::kBegins, kCategoriesMarker, &CompuChefConverter::Categories},
+    {Match::kBegins, kClosingMarker, &CompuChefConverter::Closing},
+}};
+
+}  // namespace
+
+std::string CompuChefTitleLine(std::string_view line, const CaseSettings& settings) {
+  const size_t frame_width = kTitleMarker.size() + kTitleRightFrame;
+  std::string_view title;
+  if (line.size() > frame_width) {
+    title = line.substr(kTitleMarker.size(), line.size() - frame_width);
+  }
+  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule2(settings), TrimBlanks(title));
+}
+
+std::string CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings) {
+  std::string result(kKeywordsPrefix);
+  const CaseStyle style = CompuChefKeywordRule(settings);
+  bool first = true;
+  for (const CategoryField& field : kCategoryFields) {
+    // Leading blanks of a field stay; only its trailing blanks go.
+    const std::string keyword = ApplyCaseStyle(
+        CaseStyle::kLower, TrimTrailingBlanks(Columns(line, field.column, field.width)));
+    if (keyword.empty()) break;
+    if (!first) result += kKeywordSeparator;
+    result += ApplyCaseStyle(style, keyword);
+    first = false;
+  }
+  if (first) result += FallbackRule1(settings);
+  return result;
+}
+
+void ConvertCompuChef(Screen& screen) {
+  RunConverter(screen, kSetup, kRules);
+}
+
+}  // namespace druv

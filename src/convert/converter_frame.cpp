@@ -1,0 +1,78 @@
+#include "convert/converter_frame.h"
+
+#include <string>
+
+namespace druv {
+namespace {
+
+constexpr int kLabelColumn = 28;
+constexpr int kCountColumn = 22;
+constexpr std::string_view kCountFormat = "####";
+constexpr int kLabelForeground = 15;  // bright white
+constexpr int kLabelBackground = 1;   // blue
+
+}  // namespace
+
+ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup)
+    : screen_(screen), setup_(setup) {
+  switch (setup_.order) {
+    case StartUpOrder::kSettingsFilesLabel:
+      LoadSettingsStep();
+      OpenFilesStep();
+      ShowLabelStep();
+      break;
+    case StartUpOrder::kSettingsLabelFiles:
+      LoadSettingsStep();
+      ShowLabelStep();
+      OpenFilesStep();
+      break;
+    case StartUpOrder::kFilesLabelSettings:
+      OpenFilesStep();
+      ShowLabelStep();
+      LoadSettingsStep();
+      break;
+  }
+}
+
+void ConverterFrame::LoadSettingsStep() {
+  settings_ = LoadSettings();
+}
+
+void ConverterFrame::OpenFilesStep() {
+  sort_file_.Open(std::string(setup_.sort_file));
+  output_.Open(std::string(setup_.output_file), setup_.output_mode);
+}
+
+void ConverterFrame::ShowLabelStep() {
+  screen_.SetColour(kLabelForeground, kLabelBackground);
+  screen_.Locate(setup_.row, kLabelColumn);
+  screen_.WriteLine(setup_.label);
+}
+
+bool ConverterFrame::ReadLine(std::string_view* line) {
+  return sort_file_.Next(line);
+}
+
+bool ConverterFrame::DropLines(int count) {
+  std::string_view dropped;
+  for (int i = 0; i < count; ++i) {
+    if (!sort_file_.Next(&dropped)) return false;
+  }
+  return true;
+}
+
+void ConverterFrame::FlushRecord() {
+  record_.StoreLine(kExportEndLine);
+  record_.WriteTo(output_);
+  record_.Clear();
+  ++converted_;
+  screen_.Locate(setup_.row, kCountColumn);
+  screen_.WriteNumberFormatted(kCountFormat, converted_);
+}
+
+void ConverterFrame::Close() {
+  sort_file_.Close();
+  output_.Close();
+}
+
+}  // namespace druv

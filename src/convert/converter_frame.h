@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+#include "convert/export_record.h"
+#include "run/settings.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
+
+namespace druv {
+
+/// The order of a converter's three start-up steps. It shows only when a file cannot be
+/// opened: whether the label is on the screen by then.
+enum class StartUpOrder {
+  kSettingsFilesLabel,  // A, B, C
+  kSettingsLabelFiles,  // A, C, B
+  kFilesLabelSettings,  // B, C, A
+};
+
+/// What tells one converter's frame from another's.
+struct ConverterSetup {
+  std::string_view sort_file;    // read from its start
+  std::string_view output_file;  // receives the export records
+  LineWriter::Mode output_mode;  // kEmpty, or kAppend for the file both Meal-Master runs share
+  std::string_view label;        // shown at column 28 of `row`
+  int row;                       // the count goes to columns 22-25 of the same row
+  StartUpOrder order;
+};
+
+/// The state every converter shares: settings, its two files, the record being built and
+/// the count of records written. The files close when the frame goes.
+class ConverterFrame {
+ public:
+  /// Runs the start-up steps in the setup's order: load DRUV.CFG; open the sort file and
+  /// the output file; show the label in bright white on blue. Throws FileFailure.
+  ConverterFrame(Screen& screen, const ConverterSetup& setup);
+  ConverterFrame(const ConverterFrame&) = delete;
+  ConverterFrame& operator=(const ConverterFrame&) = delete;
+
+  const CaseSettings& settings() const { return settings_; }
+
+  /// The next line of the sort file, valid until the next read. Returns false when the
+  /// file has no line left: the converter then ends. Throws FileFailure.
+  bool ReadLine(std::string_view* line);
+  /// Reads and drops `count` lines. Returns false when the file ran out before that.
+  bool DropLines(int count);
+
+  void StoreLine(std::string_view line) { record_.StoreLine(line); }
+  /// Ends the record: stores the export end line in place of the recipe's own end line,
+  /// writes the record, counts it and shows the count. Throws FileFailure.
+  void FlushRecord();
+
+  /// Closes both files. Throws FileFailure when the output could not be written.
+  void Close();
+
+  int64_t converted() const { return converted_; }
+
+ private:
+  void LoadSettingsStep();
+  void OpenFilesStep();
+  void ShowLabelStep();
+
+  Screen& screen_;
+  ConverterSetup setup_;
+  CaseSettings settings_;
+  LineReader sort_file_;
+  LineWriter output_;
+  ExportRecord record_;    // lines stored since the last FlushRecord
+  int64_t converted_ = 0;  // records written in this run
+};
+
+}  // namespace druv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/converter_frame.h"
+#include "convert/line_rules.h"
+#include "run/settings.h"
+
+namespace druv {
+
+// The line rules both Meal-Master converters share. They differ only in the header lines
+// they look for, their sort file and their screen row (see their own files).
+
+constexpr std::string_view kMealMasterTitleMarker = "     Title: ";
+constexpr std::string_view kMealMasterCategoryMarker = "Categories: ";
+constexpr std::string_view kMealMasterDashLine79 =
+    "-------------------------------------------------------------------------------";
+constexpr std::string_view kMealMasterDashLine77 =
+    "-----------------------------------------------------------------------------";
+
+/// "Title: " and the text from column 13, trimmed, lower-cased and cut before its first
+/// "+", styled by TitleRule2.
+std::string MealMasterTitleLine(std::string_view line, const CaseSettings& settings);
+
+/// "Keywords: " and the list from column 13, trimmed and lower-cased ("misc" when empty),
+/// its blanks turned into commas except inside a two-word category that opens the list,
+/// a blank after every comma, styled by KeywordRule1.
+std::string MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings);
+
+/// The actions of the Meal-Master line rules.
+class MealMasterConverter {
+ public:
+  explicit MealMasterConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  /// The export header line, then the line after the recipe's header, unchanged.
+  Outcome Header(std::string_view line);
+  Outcome Title(std::string_view line);
+  Outcome Categories(std::string_view line);
+  Outcome Closing(std::string_view line);
+
+ private:
+  ConverterFrame& frame_;
+};
+
+}  // namespace druv

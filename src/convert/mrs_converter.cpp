@@ -1,0 +1,90 @@
+#include "convert/mrs_converter.h"
+
+#include <array>
+
+#include "convert/converters.h"
+#include "convert/line_rules.h"
+#include "convert/text_cuts.h"
+
+namespace druv {
+namespace {
+
+constexpr ConverterSetup kSetup = {"MRS-MAST",
+                                   "MR2QBOUT",
+                                   LineWriter::Mode::kEmpty,
+                                   "MRS recipes converted",
+                                   11,
+                                   StartUpOrder::kSettingsLabelFiles};
+
+constexpr std::string_view kStartMarker = "MRS: MASTER RECIPE SYSTEM";
+constexpr std::string_view kTitleMarker = "TITLE:     ";
+constexpr std::string_view kKeywordsMarker = "KEYWORDS:  ";
+constexpr std::string_view kTearLine = "--- ";
+constexpr std::string_view kIndentedTearLine = " --- ";
+constexpr size_t kTextColumn = 12;
+
+class MrsConverter {
+ public:
+  explicit MrsConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  Outcome Start(std::string_view) {
+    frame_.StoreLine(kExportHeaderLine);
+    return Outcome::kGoOn;
+  }
+
+  Outcome Title(std::string_view line) {
+    if (title_done_) {
+      frame_.StoreLine(line);  // only a recipe's first title line is rewritten
+    } else {
+      title_done_ = true;
+      frame_.StoreLine(MrsTitleLine(line, frame_.settings()));
+    }
+    return Outcome::kGoOn;
+  }
+
+  Outcome Keywords(std::string_view line) {
+    frame_.StoreLine(MrsKeywordsLine(line, frame_.settings()));
+    return Outcome::kGoOn;
+  }
+
+  Outcome Tear(std::string_view) {
+    title_done_ = false;
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+
+ private:
+  ConverterFrame& frame_;
+  bool title_done_ =
+      false;  // the record's title line has been rewritten; only a tear line clears it
+};
+
+constexpr std::array<LineRule<MrsConverter>, 5> kRules = {{
+    {Match::kBegins, kStartMarker, &MrsConverter::Start},
+    {Match::kBegins, kTitleMarker, &MrsConverter::Title},
+    {Match::kBegins, kKeywordsMarker, &MrsConverter::Keywords},
+    {Match::kBegins, kTearLine, &MrsConverter::Tear},
+    {Match::kBegins, kIndentedTearLine, &MrsConverter::Tear},
+}};
+
+}  // namespace
+
+std::string MrsTitleLine(std::string_view line, const CaseSettings& settings) {
+  return std::string(kTitlePrefix) +
+         ApplyCaseStyle(TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)));
+}
+
+std::string MrsKeywordsLine(std::string_view line, const CaseSettings& settings) {
+  std::string list;
+  for (char c : TrimBlanks(FromColumn(line, kTextColumn))) {
+    if (c == ' ') list += ',';
+    list += c;
+  }
+  return std::string(kKeywordsPrefix) + ApplyCaseStyle(KeywordRule1(settings), list);
+}
+
+void ConvertMrs(Screen& screen) {
+  RunConverter(screen, kSetup, kRules);
+}
+
+}  // namespace druv

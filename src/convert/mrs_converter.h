@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/settings.h"
+
+namespace druv {
+
+// The MRS converter's line texts; ConvertMrs (converters.h) runs it.
+
+/// "Title: " and the text from column 12, trimmed, styled by TitleRule2.
+std::string MrsTitleLine(std::string_view line, const CaseSettings& settings);
+
+/// "Keywords: " and the text from column 12, trimmed, with a comma put before every
+/// blank, styled by KeywordRule1. An empty list stays empty.
+std::string MrsKeywordsLine(std::string_view line, const CaseSettings& settings);
+
+}  // namespace druv

@@ -1,0 +1,67 @@
+#include "convert/other_converter.h"
+
+#include <array>
+
+#include "convert/converters.h"
+#include "convert/line_rules.h"
+#include "convert/text_cuts.h"
+
+namespace druv {
+namespace {
+
+// The settings are loaded last, so a missing DRUV.CFG is met with the label shown.
+constexpr ConverterSetup kSetup = {"OTHER",
+                                   "OT2QBOUT",
+                                   LineWriter::Mode::kEmpty,
+                                   "OTHER recipes converted",
+                                   13,
+                                   StartUpOrder::kFilesLabelSettings};
+
+constexpr std::string_view kStartLine = "---Start";
+constexpr std::string_view kEndLine = "---End";
+constexpr std::string_view kLineAfterHeader = " ";
+
+class OtherConverter {
+ public:
+  explicit OtherConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  /// The line after the start line is the title; no rule sees it.
+  Outcome Start(std::string_view) {
+    frame_.StoreLine(kExportHeaderLine);
+    frame_.StoreLine(kLineAfterHeader);
+    std::string_view title;
+    if (!frame_.ReadLine(&title)) return Outcome::kSortFileEnded;
+    frame_.StoreLine(OtherTitleLine(title, frame_.settings()));
+    frame_.StoreLine(OtherKeywordsLine(frame_.settings()));
+    return Outcome::kGoOn;
+  }
+
+  Outcome End(std::string_view) {
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+
+ private:
+  ConverterFrame& frame_;
+};
+
+constexpr std::array<LineRule<OtherConverter>, 2> kRules = {{
+    {Match::kWhole, kStartLine, &OtherConverter::Start},
+    {Match::kWhole, kEndLine, &OtherConverter::End},
+}};
+
+}  // namespace
+
+std::string OtherTitleLine(std::string_view line, const CaseSettings& settings) {
+  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule1(settings), TrimBlanks(line));
+}
+
+std::string OtherKeywordsLine(const CaseSettings& settings) {
+  return std::string(kKeywordsPrefix) + std::string(FallbackRule2(settings));
+}
+
+void ConvertOther(Screen& screen) {
+  RunConverter(screen, kSetup, kRules);
+}
+
+}  // namespace druv

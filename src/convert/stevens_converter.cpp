@@ -1,0 +1,75 @@
+#include "convert/stevens_converter.h"
+
+#include <array>
+
+#include "convert/converters.h"
+#include "convert/line_rules.h"
+#include "convert/text_cuts.h"
+
+namespace druv {
+namespace {
+
+constexpr ConverterSetup kSetup = {"STEVENS",
+                                   "SS2QBOUT",
+                                   LineWriter::Mode::kEmpty,
+                                   "Stevens recipes converted",
+                                   15,
+                                   StartUpOrder::kSettingsFilesLabel};
+
+constexpr std::string_view kStartMarker = "%%%%%%%%%%%%%%%";
+constexpr std::string_view kTitleMarker = "%%%%% ";
+constexpr std::string_view kTearLine = "--- ";
+constexpr std::string_view kLineAfterHeader = " ";
+constexpr size_t kTitleColumn = 6;
+constexpr size_t kTitleRightFrame = 5;  // the percent signs that close the title
+
+class StevensConverter {
+ public:
+  explicit StevensConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  Outcome Start(std::string_view) {
+    frame_.StoreLine(kExportHeaderLine);
+    frame_.StoreLine(kLineAfterHeader);
+    return Outcome::kGoOn;
+  }
+
+  /// The line after a title line goes with it, whatever it holds.
+  Outcome Title(std::string_view line) {
+    frame_.StoreLine(StevensTitleLine(line, frame_.settings()));
+    frame_.StoreLine(StevensKeywordsLine(frame_.settings()));
+    return frame_.DropLines(1) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+  }
+
+  Outcome Tear(std::string_view) {
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+
+ private:
+  ConverterFrame& frame_;
+};
+
+constexpr std::array<LineRule<StevensConverter>, 3> kRules = {{
+    {Match::kBegins, kStartMarker, &StevensConverter::Start},
+    {Match::kBegins, kTitleMarker, &StevensConverter::Title},
+    {Match::kBegins, kTearLine, &StevensConverter::Tear},
+}};
+
+}  // namespace
+
+std::string StevensTitleLine(std::string_view line, const CaseSettings& settings) {
+  std::string_view title = TrimLeadingBlanks(FromColumn(line, kTitleColumn));
+  title = title.size() > kTitleRightFrame ? title.substr(0, title.size() - kTitleRightFrame)
+                                          : std::string_view();
+  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule1(settings), TrimBlanks(title));
+}
+
+std::string StevensKeywordsLine(const CaseSettings& settings) {
+  return std::string(kKeywordsPrefix) + std::string(FallbackRule1(settings));
+}
+
+void ConvertStevens(Screen& screen) {
+  RunConverter(screen, kSetup, kRules);
+}
+
+}  // namespace druv

@@ -1,0 +1,84 @@
+#include "convert/vittles_converter.h"
+
+#include <array>
+
+#include "convert/converters.h"
+#include "convert/line_rules.h"
+#include "convert/text_cuts.h"
+
+namespace druv {
+namespace {
+
+constexpr ConverterSetup kSetup = {"VITTLES",
+                                   "VT2QBOUT",
+                                   LineWriter::Mode::kEmpty,
+                                   "Vittles recipes converted",
+                                   17,
+                                   StartUpOrder::kSettingsLabelFiles};
+
+constexpr std::string_view kStartMarker = "=====< RECIPE EXT";
+constexpr std::string_view kNameMarker = "    RECIPE NAME: ";
+constexpr std::string_view kIngredientsMarker = "KEY INGREDIENTS: ";
+constexpr std::string_view kTearLine = "--- ";
+constexpr std::string_view kLineAfterHeader = "";
+constexpr std::string_view kLineAfterKeywords = "";
+constexpr int kLinesAfterStart = 3;  // dropped with the start line
+constexpr size_t kTextColumn = 18;
+constexpr size_t kKeywordsWidth = 69;  // columns 18 to 86
+
+class VittlesConverter {
+ public:
+  explicit VittlesConverter(ConverterFrame& frame) : frame_(frame) {}
+
+  Outcome Start(std::string_view) {
+    frame_.StoreLine(kExportHeaderLine);
+    frame_.StoreLine(kLineAfterHeader);
+    return frame_.DropLines(kLinesAfterStart) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+  }
+
+  Outcome Name(std::string_view line) {
+    frame_.StoreLine(VittlesTitleLine(line, frame_.settings()));
+    return Outcome::kGoOn;
+  }
+
+  Outcome Ingredients(std::string_view line) {
+    frame_.StoreLine(VittlesKeywordsLine(line, frame_.settings()));
+    frame_.StoreLine(kLineAfterKeywords);
+    return Outcome::kGoOn;
+  }
+
+  Outcome Tear(std::string_view) {
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+
+ private:
+  ConverterFrame& frame_;
+};
+
+constexpr std::array<LineRule<VittlesConverter>, 4> kRules = {{
+    {Match::kBegins, kStartMarker, &VittlesConverter::Start},
+    {Match::kBegins, kNameMarker, &VittlesConverter::Name},
+    {Match::kBegins, kIngredientsMarker, &VittlesConverter::Ingredients},
+    {Match::kBegins, kTearLine, &VittlesConverter::Tear},
+}};
+
+}  // namespace
+
+std::string VittlesTitleLine(std::string_view line, const CaseSettings& settings) {
+  return std::string(kTitlePrefix) +
+         ApplyCaseStyle(TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)));
+}
+
+std::string VittlesKeywordsLine(std::string_view line, const CaseSettings& settings) {
+  std::string keywords = ApplyCaseStyle(KeywordRule1(settings),
+                                        TrimBlanks(Columns(line, kTextColumn, kKeywordsWidth)));
+  if (keywords.empty()) keywords = FallbackRule1(settings);
+  return std::string(kKeywordsPrefix) + keywords;
+}
+
+void ConvertVittles(Screen& screen) {
+  RunConverter(screen, kSetup, kRules);
+}
+
+}  // namespace druv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/settings.h"
+
+namespace druv {
+
+// The Vittles converter's line texts; ConvertVittles (converters.h) runs it.
+
+/// "Title: " and the text from column 18, trimmed, styled by TitleRule1.
+std::string VittlesTitleLine(std::string_view line, const CaseSettings& settings);
+
+/// "Keywords: " and columns 18 to 86, trimmed, styled by KeywordRule1; the fallback word
+/// of FallbackRule1 when nothing is left. At most 79 characters.
+std::string VittlesKeywordsLine(std::string_view line, const CaseSettings& settings);
+
+}  // namespace druv

@@ -1,0 +1,84 @@
+#include "sorter/collector.h"
+
+#include "console/screen.h"
+#include "sorter/input_reader.h"
+#include "sorter/line_text.h"
+#include "sorter/recipe_buffer.h"
+
+namespace druv {
+
+namespace {
+
+// clang-format off
+constexpr PlainCollector kPlainCollectors[] = {
+    // start, colour, end lines, fault line, second line;
+    // empty line after the end line, error screen, sort file, track
+    {RecipeStart::kCompuChef, 11, {"    *** Recipe ", ""},       "--- ", "",
+     true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef, Track::kCompuChef},
+    {RecipeStart::kMrs,       12, {"--- ", " --- "},             "",     "",
+     false, ErrorScreenId::kMrs,       SortFileId::kMrsMast,  Track::kMrs},
+    {RecipeStart::kOther,     15, {"---End", ""},                "",     "",
+     false, ErrorScreenId::kOther,     SortFileId::kOther,    Track::kOther},
+    {RecipeStart::kStevens,   13, {"--- ", ""},                  "",     "%%%%%  ",
+     false, ErrorScreenId::kStevens,   SortFileId::kStevens,  Track::kStevens},
+    {RecipeStart::kVittles,    3, {"--- ", ""},                  "",     "",
+     false, ErrorScreenId::kVittles,   SortFileId::kVittles,  Track::kVittles},
+};
+// clang-format on
+
+// The line before the end line is written as one blank, whatever it held.
+constexpr std::string_view kBlankLine = " ";
+
+bool IsTerminator(const PlainCollector& collector, std::string_view line) {
+  for (std::string_view end : collector.terminators) {
+    if (BeginsWith(line, end)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void WriteRecipe(CollectContext& ctx, SortFileId file, Track track) {
+  ctx.files.Get(file).WriteRaw(ctx.buffer.Join());
+  ctx.buffer.Clear();
+  ctx.tracks.Advance(ctx.screen, track);
+}
+
+const PlainCollector* FindPlainCollector(RecipeStart start) {
+  for (const PlainCollector& collector : kPlainCollectors) {
+    if (collector.start == start) return &collector;
+  }
+  return nullptr;
+}
+
+CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx) {
+  RecipeBuffer& buffer = ctx.buffer;
+  const int64_t start_line = ctx.input.line_no();
+  buffer.Clear();
+  for (;;) {
+    ctx.screen.SetColour(collector.colour, kSortBackground);
+    if (buffer.size() == kMaxRecipeLines) {
+      return CollectResult::Fault(collector.screen, start_line);
+    }
+    buffer.Push(ctx.input.current());
+    if (!ctx.input.ReadInputLine()) return CollectResult::InputEnded();
+
+    std::string_view line = ctx.input.current();
+    if (BeginsWith(line, collector.fault_marker)) {
+      return CollectResult::Fault(collector.screen, ctx.input.line_no());
+    }
+    if (buffer.size() == 1 && !collector.second_line.empty() &&
+        !BeginsWith(line, collector.second_line)) {
+      buffer.Clear();  // a false start: the line read goes back to the reader
+      return CollectResult::ExamineCurrent();
+    }
+    if (IsTerminator(collector, line)) break;
+  }
+  buffer.ReplaceLast(kBlankLine);
+  buffer.Push(ctx.input.current());
+  if (collector.empty_line_after_end) buffer.Push("");
+  WriteRecipe(ctx, collector.file, collector.track);
+  return CollectResult::Done();
+}
+
+}  // namespace druv

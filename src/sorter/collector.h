@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "console/layout.h"
+#include "run/error_screen_id.h"
+#include "run/settings.h"
+#include "sorter/recipe_start.h"
+#include "sorter/sort_files.h"
+
+namespace druv {
+
+class InputReader;
+class RecipeBuffer;
+class Screen;
+
+/// What every collector works with: the input, the screen, the files, the tracks and the
+/// one buffer that holds the recipe being collected.
+struct CollectContext {
+  InputReader& input;
+  Screen& screen;
+  SortFiles& files;
+  ProgressTracks& tracks;
+  RecipeBuffer& buffer;
+  CaseStyle title_style;    // for QuikBook title lines
+  CaseStyle keyword_style;  // for QuikBook keywords lines
+};
+
+/// How a collector gave control back to the input reader.
+struct CollectResult {
+  enum Kind {
+    kDone,            // recipe written; the reader reads the next line
+    kInputEnded,      // the input ran out inside the recipe; it is dropped
+    kExamineCurrent,  // start given up; the reader examines the current line itself
+    kFault,           // the recipe cannot be collected; nothing of it is written
+  };
+  Kind kind = kDone;
+  RecipeFault fault{};
+
+  static CollectResult Done() { return {kDone, {}}; }
+  static CollectResult InputEnded() { return {kInputEnded, {}}; }
+  static CollectResult ExamineCurrent() { return {kExamineCurrent, {}}; }
+  static CollectResult Fault(ErrorScreenId screen, int64_t line) {
+    return {kFault, {screen, line}};
+  }
+};
+
+/// Most lines a recipe may hold before its end line.
+constexpr int64_t kMaxRecipeLines = 200;
+/// Background of every sort-phase colour (blue).
+constexpr int kSortBackground = 1;
+
+/// Writes the buffer whole to `file`, empties it and draws the track's mark.
+void WriteRecipe(CollectContext& ctx, SortFileId file, Track track);
+
+/// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
+struct PlainCollector {
+  RecipeStart start;
+  int colour;                                   // foreground of every stored line and the mark
+  std::array<std::string_view, 2> terminators;  // the end line begins with one ("" = unused)
+  std::string_view fault_marker;                // a line beginning with it ends the run ("" = none)
+  std::string_view second_line;  // the line after the marker must begin with it ("" = any)
+  bool empty_line_after_end;     // an empty line follows the end line in the file
+  ErrorScreenId screen;
+  SortFileId file;
+  Track track;
+};
+
+/// The plain collector that `start` hands to, or null.
+const PlainCollector* FindPlainCollector(RecipeStart start);
+
+/// Collects the recipe whose marker line is the input's current line.
+CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx);
+
+}  // namespace druv

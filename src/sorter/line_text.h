@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+namespace druv {
+
+// Byte tests on one line of text; columns count from 1. A line too short to hold the
+// whole text never matches it.
+
+/// True when `line` begins with `text`; an empty `text` matches no line.
+inline bool BeginsWith(std::string_view line, std::string_view text) {
+  return !text.empty() && line.size() >= text.size() &&
+         std::memcmp(line.data(), text.data(), text.size()) == 0;
+}
+
+/// True when `text` stands at column `col` of `line`.
+inline bool TextAt(std::string_view line, size_t col, std::string_view text) {
+  return line.size() >= col - 1 + text.size() &&
+         std::memcmp(line.data() + col - 1, text.data(), text.size()) == 0;
+}
+
+/// The byte at column `col`, or 0 when the line does not reach it.
+inline unsigned char CharAt(std::string_view line, size_t col) {
+  return col <= line.size() ? static_cast<unsigned char>(line[col - 1]) : 0;
+}
+
+/// Columns `first` to `last` of `line`, fewer where the line is shorter.
+inline std::string_view Columns(std::string_view line, size_t first, size_t last) {
+  if (first > line.size()) return {};
+  return line.substr(first - 1, last - first + 1);
+}
+
+/// `text` without blanks (code 32) at the start.
+inline std::string_view TrimLeadingBlanks(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+/// `text` without blanks at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+  text = TrimLeadingBlanks(text);
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace druv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "sorter/collector.h"
+
+namespace druv {
+
+/// The fixed lines the Meal-Master entries put in place of a recipe's own header and end.
+inline constexpr std::string_view kMealMasterHeader614 =
+    "------------- Recipe Extracted from Meal-Master (tm) v6.14 ------------------";
+inline constexpr std::string_view kMealMasterHeader615 =
+    "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------";
+inline constexpr std::string_view kMealMasterHeader62 =
+    "----- Recipe in Meal-Master v6.2 and above Importable Format from DRUV 4.1";
+inline constexpr std::string_view kDashLine79 =
+    "-------------------------------------------------------------------------------";
+inline constexpr std::string_view kDashLine77 =
+    "-----------------------------------------------------------------------------";
+inline constexpr std::string_view kDashLine13 = "-------------";
+inline constexpr std::string_view kCrossLine13 = "+-+-+-+-+-+-+";
+
+/// Collects a recipe that opens with an extracted-recipe header ("Recipe Ext" at
+/// `marker_column`); the version digits choose MEALMAST or IMPORT.MMF.
+CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column);
+
+/// Collects a recipe that opens with a dash line naming Meal-Master; it goes to IMPORT.MMF.
+CollectResult CollectMealMasterDashes(CollectContext& ctx);
+
+}  // namespace druv

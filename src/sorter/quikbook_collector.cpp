@@ -1,0 +1,119 @@
+#include "sorter/quikbook_collector.h"
+
+#include <string>
+
+#include "console/screen.h"
+#include "sorter/input_reader.h"
+#include "sorter/line_text.h"
+#include "sorter/recipe_buffer.h"
+
+namespace druv {
+
+namespace {
+
+constexpr int kColour = 10;
+
+// A title or keywords line: the markers it may begin with, the columns of its text, and
+// the prefix it is written with.
+struct LabelledLine {
+  std::string_view markers[2];
+  size_t text_first;
+  size_t text_last;
+  std::string_view prefix;
+};
+constexpr LabelledLine kTitleLine = {{"title:", "Title:"}, 7, 78, "Title: "};
+constexpr LabelledLine kKeywordsLine = {{"keywords:", "Keywords:"}, 10, 78, "Keywords: "};
+constexpr std::string_view kEmptyKeywords = "misc";
+
+// End lines: kept as they stand, or replaced by the standard one.
+struct EndLine {
+  std::string_view marker;
+  bool standardise;
+};
+constexpr EndLine kEndLines[] = {
+    {"-End", false},
+    {" -end ", true},
+    {" -End ", true},
+    {"-end ", true},
+};
+constexpr std::string_view kStandardEnd = "-End Recipe Export-";
+
+// The line before the end line is written as one blank, whatever it held.
+constexpr std::string_view kBlankLine = " ";
+
+bool IsLabelled(std::string_view line, const LabelledLine& labelled) {
+  return BeginsWith(line, labelled.markers[0]) || BeginsWith(line, labelled.markers[1]);
+}
+
+void RewriteTitle(InputReader& input, CaseStyle style) {
+  std::string_view text =
+      TrimBlanks(Columns(input.current(), kTitleLine.text_first, kTitleLine.text_last));
+  std::string styled = ApplyCaseStyle(style, text);
+  std::string& rewrite = input.StartRewrite();
+  rewrite.append(kTitleLine.prefix);
+  rewrite.append(styled);
+  input.CommitRewrite();
+}
+
+void RewriteKeywords(InputReader& input, CaseStyle style) {
+  std::string_view text =
+      TrimBlanks(Columns(input.current(), kKeywordsLine.text_first, kKeywordsLine.text_last));
+  std::string keywords = ApplyCaseStyle(CaseStyle::kLower, text);
+  if (keywords.empty()) keywords = kEmptyKeywords;
+  std::string styled = ApplyCaseStyle(style, keywords);
+  std::string& rewrite = input.StartRewrite();
+  rewrite.append(kKeywordsLine.prefix);
+  rewrite.append(styled);
+  input.CommitRewrite();
+}
+
+// Rewrites title and keywords lines in place. Returns true for an end line, which is
+// then in its final form.
+bool ExamineLine(CollectContext& ctx) {
+  InputReader& input = ctx.input;
+  std::string_view line = input.current();
+  if (IsLabelled(line, kTitleLine)) {
+    RewriteTitle(input, ctx.title_style);
+    return false;
+  }
+  if (IsLabelled(line, kKeywordsLine)) {
+    RewriteKeywords(input, ctx.keyword_style);
+    return false;
+  }
+  for (const EndLine& end : kEndLines) {
+    if (!BeginsWith(line, end.marker)) continue;
+    if (end.standardise) input.ReplaceCurrent(kStandardEnd);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CollectResult CollectQuikBook(CollectContext& ctx) {
+  InputReader& input = ctx.input;
+  RecipeBuffer& buffer = ctx.buffer;
+  const int64_t start_line = input.line_no();
+  buffer.Clear();
+  for (;;) {
+    ctx.screen.SetColour(kColour, kSortBackground);
+    if (buffer.size() == kMaxRecipeLines) {
+      return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
+    }
+    if (buffer.size() == 1 && input.current().size() > 1) {
+      // An empty line goes after the start line unless the recipe brings its own; the
+      // line in hand is examined again and stored next.
+      buffer.Push("");
+    } else {
+      buffer.Push(input.current());
+      if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    }
+    if (ExamineLine(ctx)) break;
+  }
+  buffer.ReplaceLast(kBlankLine);
+  buffer.Push(input.current());
+  WriteRecipe(ctx, SortFileId::kQuikBook, Track::kQuikBook);
+  return CollectResult::Done();
+}
+
+}  // namespace druv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+namespace druv {
+
+/// What the first line of a recipe starts.
+enum class RecipeStart {
+  kNone,
+  kMealMasterHeader,   // "Recipe Ext" at columns 12..18
+  kMealMasterDashes,   // "-----" and "Meal-Master" at columns 6..69
+  kQuikBook,           // "-Begin" or " -Begin"
+  kQuikBookLowerCase,  // "-begin recipe export-": rewritten before collecting
+  kCompuChef,          // 4 blanks, 10 asterisks
+  kCompuChefShifted,   // 5 blanks, 9 asterisks: a CompuChef recipe one column off
+  kMrs,
+  kVittles,
+  kOther,
+  kStevens,
+};
+
+struct StartMatch {
+  RecipeStart start = RecipeStart::kNone;
+  int marker_column = 0;  // where the marker was found (the Meal-Master header's "Recipe Ext")
+};
+
+/// A quoted mail line: ">" in one of columns 1-9, or "::" starting at one of them.
+bool IsQuotedLine(std::string_view line);
+
+/// The start tests in their fixed order; the first that holds decides.
+StartMatch DetectRecipeStart(std::string_view line);
+
+/// The standard QuikBook start line made of a lower-case one: "-Begin Recipe Export-"
+/// followed by at most 57 characters from column 22 on. Appends to `out`.
+void AppendStandardQuikBookStart(std::string_view line, std::string* out);
+
+}  // namespace druv

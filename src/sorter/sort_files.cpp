@@ -1,0 +1,41 @@
+#include "sorter/sort_files.h"
+
+#include <string>
+
+#include "textfile/file_failure.h"
+
+namespace druv {
+
+namespace {
+
+// The closing line's text: a lone carriage return, then the usual line end.
+constexpr std::string_view kClosingLine = "\r";
+
+}  // namespace
+
+void SortFiles::CreateAll() {
+  for (int i = 0; i < kSortFileCount; ++i) {
+    files_[i].Open(std::string(kSortFileNames[i]), LineWriter::Mode::kEmpty);
+  }
+}
+
+void SortFiles::WriteClosingLines() {
+  for (LineWriter& file : files_) file.WriteLine(kClosingLine);
+}
+
+void SortFiles::CloseAll() {
+  // Every file is closed even when one fails; the first failure is reported.
+  bool failed = false;
+  FileFailure first;
+  for (LineWriter& file : files_) {
+    try {
+      file.Close();
+    } catch (const FileFailure& failure) {
+      if (!failed) first = failure;
+      failed = true;
+    }
+  }
+  if (failed) throw first;
+}
+
+}  // namespace druv

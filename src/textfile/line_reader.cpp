@@ -1,0 +1,156 @@
+#include "textfile/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+constexpr char kNul = 0;
+constexpr char kLf = 10;
+constexpr char kCr = 13;
+constexpr char kEndMark = 26;  // the end-of-file mark of text files
+
+// True when text before a CR is a whole line as it stands: nothing to drop, no LF that
+// could keep the CR in the line, no end mark.
+bool IsClean(const char* text, size_t size) {
+  return std::memchr(text, kLf, size) == nullptr && std::memchr(text, kNul, size) == nullptr &&
+         std::memchr(text, kEndMark, size) == nullptr;
+}
+
+}  // namespace
+
+LineReader::LineReader(size_t buffer_size) : buffer_(std::max<size_t>(buffer_size, 1)) {}
+
+LineReader::~LineReader() {
+  Close();
+}
+
+void LineReader::Open(const std::string& path) {
+  Close();
+  if (path.empty()) throw FailureFor(ENOENT, path);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FailureFor(errno, path);
+  // A folder opens for reading on this system; refuse it here rather than at the first read.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    throw FailureFor(EISDIR, path);
+  }
+  fd_ = fd;
+  path_ = path;
+  pos_ = end_ = 0;
+  source_done_ = false;
+  skip_lf_ = false;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) close(fd_);  // nothing was written, so nothing can be lost
+  fd_ = -1;
+  pos_ = end_ = 0;
+  source_done_ = true;
+  skip_lf_ = false;
+}
+
+bool LineReader::Next(std::string_view* line) {
+  if (fd_ < 0) return false;
+  if (pos_ == end_) Fill();  // at a line's start, so the fresh block may hold it whole
+  if (skip_lf_ && pos_ < end_) {
+    if (buffer_[pos_] == kLf) {
+      ++pos_;
+      skip_lf_ = false;
+    } else if (buffer_[pos_] != kNul) {
+      skip_lf_ = false;
+    }
+  }
+  // A NUL between the CR and its LF, or the buffer's end there, is left to the slow path.
+  if (!skip_lf_ && NextClean(line)) return true;
+  return NextAssembled(line);
+}
+
+bool LineReader::NextClean(std::string_view* line) {
+  const char* begin = buffer_.data() + pos_;
+  const void* cr = std::memchr(begin, kCr, end_ - pos_);
+  if (cr == nullptr) return false;
+  size_t size = static_cast<const char*>(cr) - begin;
+  if (!IsClean(begin, size)) return false;
+  *line = std::string_view(begin, size);
+  pos_ += size + 1;
+  skip_lf_ = true;
+  return true;
+}
+
+bool LineReader::NextAssembled(std::string_view* line) {
+  assembled_.clear();
+  for (;;) {
+    if (pos_ == end_ && !Fill()) break;
+    const char* start = buffer_.data() + pos_;
+    if (skip_lf_) {  // still at the line's start: only NULs came since the CR
+      if (*start == kLf || *start == kNul) {
+        skip_lf_ = *start == kNul;
+        ++pos_;
+        continue;
+      }
+      skip_lf_ = false;
+    }
+    const void* cr = std::memchr(start, kCr, end_ - pos_);
+    size_t size = cr != nullptr ? static_cast<const char*>(cr) - start : end_ - pos_;
+    if (!AppendText(start, size)) {
+      source_done_ = true;  // nothing after the end mark is read
+      pos_ = end_;
+      break;
+    }
+    pos_ += size;
+    if (cr == nullptr) continue;
+    ++pos_;
+    // NULs are never stored, so the line's last byte is the one the file has before the CR.
+    if (!assembled_.empty() && assembled_.back() == kLf) {
+      assembled_ += kCr;
+      continue;
+    }
+    skip_lf_ = true;
+    *line = assembled_;
+    return true;
+  }
+  if (assembled_.empty()) return false;  // a file's last line may lack its line end
+  *line = assembled_;
+  return true;
+}
+
+bool LineReader::AppendText(const char* text, size_t size) {
+  const void* mark = std::memchr(text, kEndMark, size);
+  const char* stop = mark != nullptr ? static_cast<const char*>(mark) : text + size;
+  while (text < stop) {
+    const void* nul = std::memchr(text, kNul, stop - text);
+    const char* piece_end = nul != nullptr ? static_cast<const char*>(nul) : stop;
+    assembled_.append(text, piece_end - text);
+    text = piece_end + (nul != nullptr ? 1 : 0);
+  }
+  return mark == nullptr;
+}
+
+bool LineReader::Fill() {
+  pos_ = end_ = 0;
+  if (source_done_) return false;
+  for (;;) {
+    ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      end_ = static_cast<size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      source_done_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw FailureFor(errno, path_);
+  }
+}
+
+}  // namespace druv

@@ -1,0 +1,117 @@
+#include "console/ask_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "test_support.h"
+
+namespace druv {
+namespace {
+
+using testing::RowSlice;
+
+Key Char(char c) {
+  return Key{Key::Kind::kChar, static_cast<uint8_t>(c)};
+}
+const Key kEnter{Key::Kind::kEnter, 0};
+const Key kBackspace{Key::Kind::kBackspace, 0};
+const Key kFunctionKey{Key::Kind::kOther, 0};
+
+std::vector<Key> Typed(std::string_view text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Char(c));
+  return keys;
+}
+
+struct AskLineTest : ::testing::Test {
+  void Type(std::string_view text) {
+    for (Key key : Typed(text)) device.keys.push_back(key);
+  }
+  void Press(Key key) { device.keys.push_back(key); }
+  Screen& screen() { return console.screen(); }
+
+  testing::FakeDevice device;
+  Console console{device};
+};
+
+TEST_F(AskLineTest, TypingWithBackspaceEditsAnswerAndScreen) {
+  Type("dinner");
+  Press(kBackspace);
+  Press(kBackspace);
+  Press(kFunctionKey);  // ignored
+  Type("ed.txt");
+  Press(kEnter);
+  EXPECT_EQ("dinned.txt", AskLine(console, "Name"));
+  EXPECT_EQ("Name? dinned.txt", screen().RowText(1));
+  EXPECT_EQ(2, screen().cursor().row);
+  EXPECT_EQ(1, screen().cursor().col);
+}
+
+TEST_F(AskLineTest, BackspaceOnEmptyAnswerLeavesPromptAlone) {
+  Press(kBackspace);
+  Type("a");
+  Press(kBackspace);
+  Press(kBackspace);
+  Press(kEnter);
+  EXPECT_EQ("", AskLine(console, "Q"));
+  EXPECT_EQ("Q?", screen().RowText(1));
+}
+
+TEST_F(AskLineTest, BackspaceFollowsAnAnswerBackOverTheWrap) {
+  screen().Locate(5, 75);
+  Type("abcdefg");  // "? " fills 75-76, "abcd" 77-80, "efg" wraps to the next row
+  Press(kBackspace);
+  Press(kBackspace);
+  Press(kBackspace);
+  Press(kBackspace);  // removes 'd' in column 80
+  Type("XY");
+  Press(kEnter);
+  EXPECT_EQ("abcXY", AskLine(console, ""));
+  EXPECT_EQ("? abcX", RowSlice(screen(), 5, 75, 80));
+  EXPECT_EQ("Y", screen().RowText(6));
+  EXPECT_EQ(7, screen().cursor().row);
+}
+
+TEST_F(AskLineTest, BackspaceRemovesAWholeUtf8Character) {
+  Type("caf\xC3\xA9");
+  Press(kBackspace);
+  Type("e");
+  Press(kEnter);
+  EXPECT_EQ("cafe", AskLine(console, "Q"));
+  EXPECT_EQ("Q? cafe", screen().RowText(1));
+}
+
+TEST_F(AskLineTest, CommaIsRefusedAndThePromptAskedAgain) {
+  Type("a,b");
+  Press(kEnter);
+  Type("ok");
+  Press(kEnter);
+  EXPECT_EQ("ok", AskLine(console, "File"));
+  EXPECT_EQ("File? a,b", screen().RowText(1));
+  EXPECT_EQ("Redo from start", screen().RowText(2));
+  EXPECT_EQ("File? ok", screen().RowText(3));
+  EXPECT_EQ(4, screen().cursor().row);
+}
+
+TEST_F(AskLineTest, NoMoreKeysEndsTheAnswerAsTyped) {
+  Type("half");
+  EXPECT_EQ("half", AskLine(console, "Q"));
+  EXPECT_EQ("Q? half", screen().RowText(1));
+  EXPECT_EQ(2, screen().cursor().row);
+}
+
+TEST_F(AskLineTest, LineFedAnswersAreShownAsIfTyped) {
+  device.answers_by_line = true;
+  device.answers = {"x,y", "MAIL.TXT"};
+  EXPECT_EQ("MAIL.TXT", AskLine(console, "File"));
+  EXPECT_EQ("File? x,y", screen().RowText(1));
+  EXPECT_EQ("Redo from start", screen().RowText(2));
+  EXPECT_EQ("File? MAIL.TXT", screen().RowText(3));
+  EXPECT_EQ(0, device.key_waits);
+}
+
+}  // namespace
+}  // namespace druv

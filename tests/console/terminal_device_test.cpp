@@ -1,0 +1,218 @@
+#include "console/terminal_device.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "console/interrupt.h"
+#include "console/raw_mode.h"
+
+namespace druv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A pseudo terminal: the device gets the terminal side, the test plays the user on the
+// other.
+class Pty {
+ public:
+  explicit Pty(int cols = 80, int rows = 25) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
+    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (terminal_ < 0) std::abort();
+    Resize(cols, rows);
+  }
+  ~Pty() {
+    close(terminal_);
+    close(master_);
+  }
+  int terminal() const { return terminal_; }
+  void Resize(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void Type(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
+  }
+  /// Everything the device has sent so far.
+  std::string Output() {
+    std::string out;
+    pollfd fd{master_, POLLIN, 0};
+    for (int wait = 100; poll(&fd, 1, wait) > 0; wait = 20) {
+      char chunk[4096];
+      ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      out.append(chunk, static_cast<size_t>(got));
+    }
+    return out;
+  }
+
+ private:
+  int master_ = -1;
+  int terminal_ = -1;
+};
+
+termios Settings(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return t;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+TEST(RawMode, TurnsOffEchoAndLineEditingKeepsSignalsAndRestores) {
+  Pty pty;
+  termios before = Settings(pty.terminal());
+  {
+    RawMode raw(pty.terminal(), pty.terminal());
+    ASSERT_TRUE(raw.active());
+    termios now = Settings(pty.terminal());
+    EXPECT_EQ(0u, now.c_lflag & (ECHO | ICANON | IEXTEN));
+    EXPECT_EQ(0u, now.c_iflag & (IXON | ICRNL));
+    EXPECT_NE(0u, now.c_lflag & ISIG);  // Ctrl-C still stops the program
+    raw.Restore();
+    EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+  }  // the destructor's second restore changes nothing
+  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(RawMode, CrashSignalRestoresTheTerminalAndStillKills) {
+  Pty pty;
+  termios before = Settings(pty.terminal());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RawMode raw(pty.terminal(), pty.terminal());
+    std::abort();
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SIGABRT, WTERMSIG(status));
+  EXPECT_EQ(0u, pty.Output().find("\x1b[0m\x1b[?25h\x1b[0 q"));  // colours, cursor, shape
+  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(TerminalDevice, EachSequenceIsOneKeyAndALoneEscWaitsItsTimeout) {
+  Pty pty;
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  Screen screen;
+  pty.Type("\x1b[Ax\r");
+  EXPECT_EQ((Key{Key::Kind::kOther, 0}), device.WaitKey(screen));
+  EXPECT_EQ((Key{Key::Kind::kChar, 'x'}), device.WaitKey(screen));
+  EXPECT_EQ((Key{Key::Kind::kEnter, 0}), device.WaitKey(screen));
+  EXPECT_FALSE(device.PollKey().has_value());
+
+  pty.Type("\x1b");
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ((Key{Key::Kind::kOther, 0}), device.WaitKey(screen));
+  EXPECT_GE(Clock::now() - start, milliseconds(45));
+  EXPECT_FALSE(device.PollKey().has_value());
+}
+
+TEST(TerminalDevice, ThrottledPresentWaitsForTheNextFrame) {
+  Pty pty;
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  Screen screen;
+  device.Present(screen, true);
+  EXPECT_NE(std::string::npos, pty.Output().find("\x1b[25;1H"));  // the whole first frame
+
+  screen.Locate(5, 5);
+  screen.WriteText("Q");
+  device.Present(screen, false);  // too soon after the last frame
+  EXPECT_EQ("", pty.Output());    // (Output waits 100 ms, so the next frame is due)
+  device.Present(screen, false);
+  EXPECT_EQ("\x1b[5;5HQ", pty.Output());
+  device.Present(screen, false);  // due, but nothing changed
+  EXPECT_EQ("", pty.Output());
+}
+
+TEST(TerminalDevice, SmallWindowShowsANoticeUntilItGrows) {
+  Pty pty(70, 20);
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  Screen screen;
+  screen.WriteText("Hello");
+  device.Present(screen, true);
+  std::string out = pty.Output();
+  EXPECT_NE(std::string::npos,
+            out.find("DRUV needs a window of at least 80 x 25; this one is 70 x 20."));
+  EXPECT_EQ(std::string::npos, out.find("Hello"));
+
+  pty.Resize(100, 30);
+  raise(SIGWINCH);    // the test's terminal is not its controlling one, so nobody sends it
+  usleep(40 * 1000);  // a resize is drawn with the next frame
+  device.Present(screen, false);
+  out = pty.Output();
+  EXPECT_EQ(0u, out.find("\x1b[0m\x1b[H\x1b[2J"));  // cleared, then drawn in full
+  EXPECT_NE(std::string::npos, out.find("Hello"));
+  EXPECT_NE(std::string::npos, out.find("\x1b[25;1H"));
+}
+
+TEST(TerminalDevice, FinishShowsTheLastScreenAndRestoresTheTerminal) {
+  Pty pty;
+  termios before = Settings(pty.terminal());
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  Screen screen;
+  device.Present(screen, true);
+  pty.Output();
+  screen.SetCursor(false);
+  screen.Locate(19, 26);
+  screen.WriteText("Bye");
+  device.Finish(screen);
+  EXPECT_EQ("\x1b[19;26HBye\x1b[?25l\x1b[0m\x1b[?25h\x1b[0 q\x1b[19;29H", pty.Output());
+  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(TerminalDevice, ABurstOfTonesRingsOnceAndTakesItsTime) {
+  Pty pty;
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  pty.Output();
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < 10; ++i) device.PlayTone(1000, 0.364);  // 20 ms each
+  EXPECT_GE(Clock::now() - start, milliseconds(200));
+  EXPECT_EQ("\a", pty.Output());
+}
+
+TEST(TerminalDevice, StopSignalEndsAKeyWait) {
+  // In a child: the stop flag, once raised, stays raised for the whole process.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallStopHandlers();
+    Pty pty;
+    TerminalDevice device(pty.terminal(), pty.terminal());
+    Screen screen;
+    try {
+      device.WaitKey(screen);
+    } catch (const Interrupted& stop) {
+      _exit(stop.signal == SIGINT ? 42 : 1);
+    }
+    _exit(2);
+  }
+  usleep(200 * 1000);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(42, WEXITSTATUS(status));
+}
+
+}  // namespace
+}  // namespace druv

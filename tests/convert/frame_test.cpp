@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "convert/converter_frame.h"
+#include "convert/export_record.h"
+#include "convert/line_rules.h"
+#include "test_support.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+using testing::ChangeDir;
+using testing::ReadFileBytes;
+using testing::RowSlice;
+using testing::ScratchDir;
+using testing::WriteFileBytes;
+
+constexpr int kRow = 6;
+
+ConverterSetup SetupFor(std::string_view output, LineWriter::Mode mode) {
+  return {"SORT", output, mode, "Test records", kRow, StartUpOrder::kSettingsFilesLabel};
+}
+
+// A converter of two rules: "BEGIN" becomes the export header, "END" ends the record,
+// "SKIP" drops itself and the next line.
+class ToyConverter {
+ public:
+  explicit ToyConverter(ConverterFrame& frame) : frame_(frame) {}
+  Outcome Begin(std::string_view) {
+    frame_.StoreLine(kExportHeaderLine);
+    return Outcome::kGoOn;
+  }
+  Outcome End(std::string_view) {
+    frame_.FlushRecord();
+    return Outcome::kGoOn;
+  }
+  Outcome Skip(std::string_view) {
+    return frame_.DropLines(1) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+  }
+
+ private:
+  ConverterFrame& frame_;
+};
+
+constexpr std::array<LineRule<ToyConverter>, 3> kToyRules = {{
+    {Match::kWhole, "BEGIN", &ToyConverter::Begin},
+    {Match::kBegins, "END", &ToyConverter::End},
+    {Match::kBegins, "SKIP", &ToyConverter::Skip},
+}};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// Runs the toy converter on `sort` in a scratch folder and returns its output file.
+struct ToyRun {
+  ScratchDir dir;
+  Screen screen;
+  std::string Run(const std::string& sort, std::string_view output = "OUT",
+                  LineWriter::Mode mode = LineWriter::Mode::kEmpty) {
+    WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+    WriteFileBytes(dir.File("SORT"), sort);
+    ChangeDir here(dir.path());
+    RunConverter(screen, SetupFor(output, mode), kToyRules);
+    return ReadFileBytes(dir.File(std::string(output)));
+  }
+};
+
+TEST(LineRules, MarkersMatchExactly) {
+  struct {
+    Match match;
+    std::string_view marker;
+    std::string_view line;
+    bool want;
+  } kCases[] = {
+      {Match::kBegins, "--- ", "--- tear", true},
+      {Match::kBegins, "--- ", "--- ", true},
+      {Match::kBegins, "--- ", "---", false},  // shorter than the marker
+      {Match::kBegins, "--- ", " --- ", false},
+      {Match::kBegins, "Title", "title", false},  // case matters
+      {Match::kWhole, "---End", "---End", true},
+      {Match::kWhole, "---End", "---End ", false},
+      {Match::kWhole, "---End", "---En", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.want, Matches(c.match, c.marker, c.line)) << c.marker << " / " << c.line;
+  }
+}
+
+TEST(ConverterFrame, WritesRecordsAndLeavesTheUnfinishedOneOut) {
+  ToyRun run;
+  const std::string out =
+      run.Run(Lines({"before", "BEGIN", "body", "BEGIN ", "END", "BEGIN", "SKIP", "END", "kept",
+                     "END of it", "BEGIN", "never written"}) +
+              "\r\r\n");
+  EXPECT_EQ(Lines({"before", std::string(kExportHeaderLine), "body", "BEGIN ",
+                   std::string(kExportEndLine), std::string(kExportHeaderLine), "kept",
+                   std::string(kExportEndLine)}),
+            out);
+  EXPECT_EQ("Test records", RowSlice(run.screen, kRow, 28, 39));
+  EXPECT_EQ("   2", RowSlice(run.screen, kRow, 22, 25));
+  EXPECT_EQ(15, run.screen.At(kRow, 22).fg);
+  EXPECT_EQ(1, run.screen.At(kRow, 22).bg);
+}
+
+TEST(ConverterFrame, NoRecordLeavesTheCountOff) {
+  ToyRun run;
+  EXPECT_EQ("", run.Run("\r\r\n"));
+  EXPECT_EQ("    ", RowSlice(run.screen, kRow, 22, 25));
+  EXPECT_EQ("Test records", RowSlice(run.screen, kRow, 28, 39));
+}
+
+TEST(ConverterFrame, ReadAheadPastTheEndEndsTheConverter) {
+  ToyRun run;
+  // The file ends right after the line whose rule reads one more.
+  EXPECT_EQ(Lines({"a", std::string(kExportEndLine)}), run.Run(Lines({"a", "END", "b", "SKIP"})));
+  EXPECT_EQ("   1", RowSlice(run.screen, kRow, 22, 25));
+}
+
+TEST(ConverterFrame, CountsPastFourDigits) {
+  struct {
+    int records;
+    std::string_view shown;  // columns 22 to 26
+  } kCases[] = {{10, "  10 "}, {9999, "9999 "}, {12345, "12345"}};
+  for (const auto& c : kCases) {
+    ToyRun run;
+    std::string sort;
+    for (int i = 0; i < c.records; ++i) sort += "END\r\n";
+    const std::string out = run.Run(sort);
+    EXPECT_EQ(static_cast<size_t>(c.records) * (kExportEndLine.size() + 2), out.size());
+    EXPECT_EQ(c.shown, RowSlice(run.screen, kRow, 22, 26)) << c.records;
+  }
+}
+
+TEST(ConverterFrame, KeepsALongRecordWhole) {
+  ToyRun run;
+  std::vector<std::string> body;
+  for (int i = 0; i < 5000; ++i) body.push_back("line " + std::to_string(i));
+  std::vector<std::string> sort = body;
+  sort.push_back("END");
+  sort.push_back("short");
+  sort.push_back("END");
+  std::vector<std::string> want = body;
+  want.push_back(std::string(kExportEndLine));
+  want.push_back("short");  // the reused slots hold only the second record
+  want.push_back(std::string(kExportEndLine));
+  EXPECT_EQ(Lines(want), run.Run(Lines(sort)));
+}
+
+TEST(ConverterFrame, EmptiesOrAppendsToTheOutput) {
+  for (LineWriter::Mode mode : {LineWriter::Mode::kEmpty, LineWriter::Mode::kAppend}) {
+    ToyRun run;
+    WriteFileBytes(run.dir.File("OUT"), "earlier\r\n");
+    const std::string out = run.Run(Lines({"x", "END"}), "OUT", mode);
+    const std::string record = Lines({"x", std::string(kExportEndLine)});
+    EXPECT_EQ(mode == LineWriter::Mode::kAppend ? "earlier\r\n" + record : record, out);
+  }
+}
+
+TEST(ConverterFrame, AFailedWriteIsReported) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir;
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+  WriteFileBytes(dir.File("SORT"), Lines({"x", "END"}));
+  ChangeDir here(dir.path());
+  Screen screen;
+  try {
+    RunConverter(screen, SetupFor("/dev/full", LineWriter::Mode::kEmpty), kToyRules);
+    FAIL() << "no failure reported";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ("Disk full", failure.message);
+  }
+}
+
+}  // namespace
+}  // namespace druv

@@ -1,0 +1,223 @@
+#include "sorter/meal_master_collector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sort_run.h"
+
+namespace druv {
+namespace {
+
+using testing::Crlf;
+using testing::kClosing;
+using testing::RunSort;
+
+// A header line with "Recipe Ext" at column 15 and the version after "v".
+std::string Header(std::string_view version) {
+  return "------------- Recipe Extracted from Meal-Master (tm) v" + std::string(version) +
+         " ------------------";
+}
+const std::string kEnd40 = std::string(40, '-');  // dashes through columns 26-38
+
+std::string Closed(const std::string& block) {
+  return block + std::string(kClosing);
+}
+
+TEST(MealMasterHeaderEntry, VersionChoosesHeaderClosingLineAndFile) {
+  struct {
+    std::string header;
+    std::string_view fixed_header;
+    std::string_view closing;
+    SortFileId file;
+    int colour;
+  } cases[] = {
+      {Header("6.14"), kMealMasterHeader614, kDashLine77, SortFileId::kMealMast, 13},
+      {Header("6.15"), kMealMasterHeader615, kDashLine79, SortFileId::kMealMast, 13},
+      {Header("6.2"), kMealMasterHeader62, kDashLine79, SortFileId::kImportMmf, 14},
+      {Header("6.20"), kMealMasterHeader62, kDashLine79, SortFileId::kImportMmf, 14},
+      {Header("6.10"), kMealMasterHeader614, kDashLine77, SortFileId::kMealMast, 13},
+      {Header("6.0"), kMealMasterHeader614, kDashLine77, SortFileId::kMealMast, 13},
+      {Header("8.05"), kMealMasterHeader615, kDashLine79, SortFileId::kMealMast, 13},
+      // "Recipe Ext" at column 12 moves the digits three columns left.
+      {"----------- Recipe Extracted from Meal-Master (tm) v6.15", kMealMasterHeader615,
+       kDashLine79, SortFileId::kMealMast, 13},
+      // Too short to reach the digits.
+      {"           Recipe Ext", kMealMasterHeader614, kDashLine77, SortFileId::kMealMast, 13},
+  };
+  for (const auto& c : cases) {
+    testing::SortRun run = RunSort(Crlf({c.header, "", "      Title: Stew", "", kEnd40}));
+    ASSERT_FALSE(run.fault) << c.header;
+    EXPECT_EQ(Closed(Crlf({c.fixed_header, "", "      Title: Stew", "", c.closing})),
+              run.File(c.file))
+        << c.header;
+    EXPECT_TRUE(run.OthersEmpty(c.file)) << c.header;
+    // The mark and everything after it take the version's colour.
+    EXPECT_EQ(220, run.screen.At(12, 14).glyph) << c.header;
+    EXPECT_EQ(c.colour, run.screen.At(12, 14).fg) << c.header;
+  }
+}
+
+TEST(MealMasterHeaderEntry, EndsOnlyAtDashesOrCrossesInColumns26To38) {
+  const std::string cross = std::string(25, ' ') + "+-+-+-+-+-+-+";
+  const std::string short_dashes = std::string(30, '-');  // reaches column 30 only
+  const std::string tilde_rule = "  ~" + std::string(60, '-');
+  testing::SortRun run =
+      RunSort(Crlf({Header("6.14"), "", short_dashes, tilde_rule, "", cross, "after"}));
+  ASSERT_FALSE(run.fault);
+  const std::string plus_rule = "  " + std::string(74, '+');
+  EXPECT_EQ(Closed(Crlf({kMealMasterHeader614, "", short_dashes, plus_rule, "", kDashLine77})),
+            run.File(SortFileId::kMealMast));
+}
+
+TEST(MealMasterHeaderEntry, ColumnCheckAndRewrites) {
+  struct {
+    std::string line;
+    std::string stored;  // empty with fault = true
+    bool fault;
+  } cases[] = {
+      {"", "", false},
+      {" 1 c  Flour", " 1 c  Flour", false},
+      {"Categories: Soups", "Categories: Soups", false},
+      {"Cabbage, shredded", "Cabbage, shredded", false},
+      {"-- a note", "-- a note", false},
+      {"\nwrapped", "\nwrapped", false},
+      {std::string(79, '='), std::string(13, '-') + std::string(66, '='), false},
+      {"+ plus", std::string(13, '-'), false},
+      {"*" + std::string(100, 'x'), std::string(13, '-') + std::string(66, 'x'), false},
+      {"_underline_is_long", "-------------_long", false},
+      {"  ~============ rule", "  " + std::string(74, '='), false},
+      {"  ~------------", "  " + std::string(74, '+'), false},
+      {"Title: wrapped", "", true},
+      {"CATEGORIES: Soups", "", true},
+      {"cabbage", "", true},
+      {"1 c  Flour", "", true},
+      {"-", "", true},
+      {"\tTabbed", "", true},
+  };
+  for (const auto& c : cases) {
+    testing::SortRun run = RunSort(Crlf({"mail", Header("6.15"), "", c.line, "", kEnd40}));
+    if (c.fault) {
+      ASSERT_TRUE(run.fault) << c.line;
+      EXPECT_EQ((RecipeFault{ErrorScreenId::kMealMasterColumns, 4}), *run.fault) << c.line;
+      EXPECT_EQ("", run.File(SortFileId::kMealMast)) << c.line;
+    } else {
+      ASSERT_FALSE(run.fault) << c.line;
+      EXPECT_EQ(Closed(Crlf({kMealMasterHeader615, "", c.stored, "", kDashLine79})),
+                run.File(SortFileId::kMealMast))
+          << c.line;
+    }
+  }
+}
+
+TEST(MealMasterHeaderEntry, NoColourIsSetWhileCollecting) {
+  // An unterminated recipe: the line counter keeps the colours of the start-up.
+  testing::SortRun run = RunSort(Crlf({Header("6.2"), "", " body"}));
+  EXPECT_EQ(15, run.screen.At(1, 25).fg);
+  EXPECT_EQ(std::string(kClosing), run.File(SortFileId::kImportMmf));
+}
+
+// A recipe of `lines` lines (start line included) before its end line.
+std::string LongMealMaster(std::string_view start, int lines, std::string_view end) {
+  std::string input = "mail\r\n" + std::string(start) + "\r\n";
+  for (int i = 2; i <= lines; ++i) input += " line " + std::to_string(i) + "\r\n";
+  return input + std::string(end) + "\r\n";
+}
+
+TEST(MealMasterEntries, TwoHundredLinesAreAcceptedAndTheNextIsAFault) {
+  const std::string dash_start = "---------- Recipe via Meal-Master (tm) v8.05";
+  for (const std::string& start : {Header("6.14"), dash_start}) {
+    SortFileId file = start == dash_start ? SortFileId::kImportMmf : SortFileId::kMealMast;
+    testing::SortRun run = RunSort(LongMealMaster(start, 200, kEnd40));
+    ASSERT_FALSE(run.fault) << start;
+    const std::string& block = run.File(file);
+    size_t lines = 0;
+    for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(201u + 1u, lines) << start;  // and the closing line
+    // The line before the end line is kept as it is.
+    EXPECT_NE(std::string::npos, block.find("line 200\r\n---")) << start;
+
+    run = RunSort(LongMealMaster(start, 201, kEnd40));
+    ASSERT_TRUE(run.fault) << start;
+    EXPECT_EQ((RecipeFault{ErrorScreenId::kMealMasterEnd, 2}), *run.fault) << start;
+    EXPECT_EQ("", run.File(file)) << start;
+  }
+}
+
+TEST(MealMasterDashEntry, RewritesTitleCategoriesAndServings) {
+  testing::SortRun run = RunSort(Crlf({
+      "mail",
+      "---------- Recipe via Meal-Master (tm) v8.05",
+      "",
+      "      Title: Beef Stew",
+      " Categories: Main dish, Beef",
+      "      Yield: 4 servings",
+      "",
+      "      1 lb beef",
+      "",
+      "-----",
+  }));
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(Closed(Crlf({
+                kMealMasterHeader62,
+                "",
+                "     Title: Beef Stew",
+                "Categories: Main dish, Beef",
+                "  Servings: Yield: 4 servings",
+                "",
+                "      1 lb beef",
+                "",
+                kDashLine79,
+            })),
+            run.File(SortFileId::kImportMmf));
+  EXPECT_TRUE(run.OthersEmpty(SortFileId::kImportMmf));
+  EXPECT_EQ(14, run.screen.At(12, 14).fg);
+  EXPECT_EQ(14, run.screen.At(1, 25).fg);
+
+  // A fifth line that begins with "S" once its blanks are gone is kept without them.
+  run = RunSort(Crlf({"-----Meal-Master", "", "T", "C", "   Servings: 4", "-----"}));
+  EXPECT_EQ(Closed(Crlf({kMealMasterHeader62, "", "     T", "C", "Servings: 4", kDashLine79})),
+            run.File(SortFileId::kImportMmf));
+}
+
+TEST(MealMasterDashEntry, EndTests) {
+  const std::string start = "-----Meal-Master";
+  struct {
+    std::vector<std::string> body;  // lines after the start line; the last one ends it
+  } cases[] = {
+      {{"", "T", "C", "S", "x", "-----"}},
+      {{"", "T", "C", "S", "x", "--- tear"}},
+      {{"", "T", "C", "S", "x", "MMMMM" + std::string(24, ' ') + std::string(20, '-')}},
+      {{"", "T", "C", "S", "x", std::string(29, 'x') + std::string(20, '-') + "x"}},
+      // The 4th line is stored without its blanks, so dashes there end the recipe...
+      {{"", "T", "  -----"}},
+      // ...while on the 3rd and 5th line the rewrite puts text in front first.
+      {{"", "-----", "C", "S", "-----"}},
+      {{"", "T", "C", "-----", "-----"}},
+      {{"", "--- ", "C", "--- ", "-----"}},
+  };
+  for (const auto& c : cases) {
+    std::string input = start + "\r\n";
+    for (const std::string& line : c.body) input += line + "\r\n";
+    input += "after\r\n";
+    testing::SortRun run = RunSort(input);
+    ASSERT_FALSE(run.fault);
+    const std::string& block = run.File(SortFileId::kImportMmf);
+    size_t lines = 0;
+    for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    // Start line, all but the last body line, the fixed end line, the closing line.
+    EXPECT_EQ(c.body.size() + 2u, lines) << c.body.back();
+    EXPECT_NE(std::string::npos, block.find(std::string(kDashLine79) + "\r\n\r\r\n"))
+        << c.body.back();
+  }
+}
+
+TEST(MealMasterDashEntry, ALongDashLineEndsTheRecipeEvenAsThirdLine) {
+  // The 3rd line gets five blanks in front, yet 79 dashes still fill columns 30 to 49.
+  testing::SortRun run =
+      RunSort(Crlf({"-----Meal-Master", "", std::string(79, '-'), "x", "-----"}));
+  EXPECT_EQ(Closed(Crlf({kMealMasterHeader62, "", kDashLine79})), run.File(SortFileId::kImportMmf));
+}
+
+}  // namespace
+}  // namespace druv

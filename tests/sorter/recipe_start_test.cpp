@@ -1,0 +1,119 @@
+#include "sorter/recipe_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace druv {
+namespace {
+
+std::string Spaces(int n) {
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
+// "Recipe Ext" placed so that it starts at column `col`.
+std::string RecipeExtAt(int col) {
+  return std::string(col - 1, '-') + "Recipe Extracted from";
+}
+
+TEST(DetectRecipeStart, MarkersAndNearMisses) {
+  struct {
+    std::string line;
+    RecipeStart want;
+    int column;  // checked where the start reports one
+  } cases[] = {
+      {RecipeExtAt(11), RecipeStart::kNone, 0},
+      {RecipeExtAt(12), RecipeStart::kMealMasterHeader, 12},
+      {RecipeExtAt(15), RecipeStart::kMealMasterHeader, 15},
+      {RecipeExtAt(18), RecipeStart::kMealMasterHeader, 18},
+      {RecipeExtAt(19), RecipeStart::kNone, 0},
+      {Spaces(11) + "Recipe Ex", RecipeStart::kNone, 0},  // line ends inside the marker
+      {Spaces(11) + "recipe ext", RecipeStart::kNone, 0},
+      // The lowest column wins.
+      {Spaces(11) + "Recipe ExtRecipe Ext", RecipeStart::kMealMasterHeader, 12},
+      {"-----Meal-Master", RecipeStart::kMealMasterDashes, 6},
+      {"---------- Recipe via Meal-Master (tm) v8.05", RecipeStart::kMealMasterDashes, 23},
+      {"-----" + std::string(63, '-') + "Meal-Master", RecipeStart::kMealMasterDashes, 69},
+      {"-----" + std::string(64, '-') + "Meal-Master", RecipeStart::kNone, 0},
+      {"---- Meal-Master", RecipeStart::kNone, 0},  // four dashes
+      {"----- meal-master", RecipeStart::kNone, 0},
+      {"-----", RecipeStart::kNone, 0},
+      {"-Begin Recipe Export", RecipeStart::kQuikBook, 1},
+      {"-Begin", RecipeStart::kQuikBook, 1},
+      {" -Begin Recipe Export", RecipeStart::kQuikBook, 1},
+      {"  -Begin Recipe Export", RecipeStart::kNone, 0},
+      {"-BEGIN RECIPE EXPORT", RecipeStart::kNone, 0},
+      {"-begin recipe export- QuikBook", RecipeStart::kQuikBookLowerCase, 1},
+      {"-begin Recipe Export-", RecipeStart::kNone, 0},
+      {"-begin recipe export", RecipeStart::kNone, 0},
+      {"    ********** Recipe", RecipeStart::kCompuChef, 1},
+      {"    *********", RecipeStart::kNone, 0},
+      {"     *********", RecipeStart::kCompuChefShifted, 1},
+      {"     **********", RecipeStart::kCompuChefShifted, 1},
+      {"   **********", RecipeStart::kNone, 0},
+      {"MRS: MASTER RECIPE", RecipeStart::kMrs, 1},
+      {"MRS: MASTER", RecipeStart::kNone, 0},
+      {"mrs: master recipe", RecipeStart::kNone, 0},
+      {"=====< RECIPE >=====", RecipeStart::kVittles, 1},
+      {"=====< Recipe >=====", RecipeStart::kNone, 0},
+      {"---Start", RecipeStart::kOther, 1},
+      {"---start", RecipeStart::kNone, 0},
+      {"%%%%%%%%%%%%", RecipeStart::kStevens, 1},
+      {"%%%%%%%%%%%", RecipeStart::kNone, 0},
+      {"", RecipeStart::kNone, 0},
+      {"Just some mail text", RecipeStart::kNone, 0},
+  };
+  for (const auto& c : cases) {
+    StartMatch got = DetectRecipeStart(c.line);
+    EXPECT_EQ(c.want, got.start) << c.line;
+    if (c.want != RecipeStart::kNone) {
+      EXPECT_EQ(c.column, got.marker_column) << c.line;
+    }
+  }
+}
+
+TEST(DetectRecipeStart, EarlierTestWins) {
+  // A Meal-Master header that also begins with dashes and names Meal-Master is a header.
+  EXPECT_EQ(RecipeStart::kMealMasterHeader,
+            DetectRecipeStart("------------- Recipe Extracted from Meal-Master (tm) v6.14").start);
+  EXPECT_EQ(RecipeStart::kMealMasterHeader, DetectRecipeStart("---Start   Recipe Ext").start);
+}
+
+TEST(IsQuotedLine, QuoteMarksInTheFirstNineColumns) {
+  struct {
+    std::string line;
+    bool quoted;
+  } cases[] = {
+      {">", true},
+      {"> quoted", true},
+      {Spaces(8) + ">", true},   // column 9
+      {Spaces(9) + ">", false},  // column 10
+      {"JB>" + Spaces(20), true},
+      {"::", true},
+      {Spaces(8) + "::", true},   // columns 9 and 10
+      {Spaces(9) + "::", false},  // columns 10 and 11
+      {Spaces(8) + ":", false},
+      {"a:b:c:d:e:", false},
+      {"", false},
+      {"    ********** Recipe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.quoted, IsQuotedLine(c.line)) << c.line;
+}
+
+TEST(AppendStandardQuikBookStart, KeepsAtMost57CharactersFromColumn22) {
+  std::string out;
+  AppendStandardQuikBookStart("-begin recipe export- QuikBook v1", &out);
+  EXPECT_EQ("-Begin Recipe Export- QuikBook v1", out);
+
+  out.clear();
+  AppendStandardQuikBookStart("-begin recipe export-", &out);
+  EXPECT_EQ("-Begin Recipe Export-", out);
+
+  out.clear();
+  std::string tail(70, 'x');
+  AppendStandardQuikBookStart("-begin recipe export-" + tail, &out);
+  EXPECT_EQ("-Begin Recipe Export-" + std::string(57, 'x'), out);
+}
+
+}  // namespace
+}  // namespace druv

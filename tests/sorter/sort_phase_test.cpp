@@ -1,0 +1,116 @@
+#include "sorter/sort_phase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sort_run.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+using testing::Crlf;
+using testing::kClosing;
+using testing::RunSort;
+
+TEST(SortPhase, MixedMailFileGivesTheExpectedSortFiles) {
+  testing::SortRun run = RunSort(testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt")));
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(57, run.lines);
+  for (int i = 0; i < kSortFileCount; ++i) {
+    std::string name(kSortFileNames[i]);
+    EXPECT_EQ(testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail." + name)), run.files[i])
+        << name;
+  }
+}
+
+TEST(SortPhase, MixedMailFileMarksEachTrackInItsColour) {
+  testing::SortRun run = RunSort(testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt")));
+  struct {
+    int row, col, fg;
+  } marks[] = {
+      {3, 14, 15},   // Other
+      {6, 14, 10},   // QuikBook
+      {9, 14, 11},   // CompuChef
+      {12, 14, 13},  // Meal-Master into MEALMAST
+      {12, 15, 14},  // Meal-Master into IMPORT.MMF
+      {15, 14, 12},  // MRS
+      {18, 14, 13},  // Stevens
+      {21, 14, 3},   // Vittles
+  };
+  for (const auto& m : marks) {
+    const Cell& cell = run.screen.At(m.row, m.col);
+    EXPECT_EQ(220, cell.glyph) << m.row << "," << m.col;
+    EXPECT_EQ(m.fg, cell.fg) << m.row << "," << m.col;
+    EXPECT_EQ(1, cell.bg) << m.row << "," << m.col;
+  }
+  for (int row : {3, 6, 9, 15, 18, 21}) EXPECT_EQ(' ', run.screen.At(row, 15).glyph) << row;
+  EXPECT_EQ(' ', run.screen.At(12, 16).glyph);
+  // The counter shows every line, in the colours of the recipe collected last.
+  EXPECT_EQ("Input File Line # 57", testing::RowSlice(run.screen, 1, 25, 44).substr(0, 20));
+  EXPECT_EQ(10, run.screen.At(1, 43).fg);
+}
+
+TEST(SortPhase, InputWithoutALineIsAFileFailure) {
+  for (std::string input : {std::string(), std::string("\x1a"
+                                                       "---Start\r\n")}) {
+    try {
+      RunSort(input);
+      ADD_FAILURE() << "no failure for an input of " << input.size() << " bytes";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ("Input past end of file", failure.message);
+      EXPECT_EQ("MAIL.TXT", failure.file);
+    }
+  }
+}
+
+TEST(SortPhase, InputWithoutRecipesLeavesOnlyClosingLines) {
+  testing::SortRun run = RunSort(Crlf({"Hello", "> -Begin", "-----", "   bye"}));
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(4, run.lines);
+  for (const std::string& file : run.files) EXPECT_EQ(std::string(kClosing), file);
+  // Lines ending in line feeds alone make one line.
+  run = RunSort("---Start\n\nx\n---End\n");
+  EXPECT_EQ(1, run.lines);
+  for (const std::string& file : run.files) EXPECT_EQ(std::string(kClosing), file);
+}
+
+TEST(SortPhase, MarkerOnTheLastLineStartsARecipeThatIsDropped) {
+  testing::SortRun run = RunSort(Crlf({"---Start", "x", "", "---End", "---Start"}));
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(Crlf({"---Start", "x", " ", "---End"}) + std::string(kClosing),
+            run.File(SortFileId::kOther));
+}
+
+TEST(SortPhase, ShiftedCompuChefMarkerIsAFaultOnItsLine) {
+  testing::SortRun run =
+      RunSort(Crlf({"---Start", "", "---End", "mail", "     ********* CHILI", "---Start"}));
+  ASSERT_TRUE(run.fault);
+  EXPECT_EQ((RecipeFault{ErrorScreenId::kCompuChef, 5}), *run.fault);
+  EXPECT_EQ(5, run.lines);  // nothing is read after the fault
+  // The recipe before stays written; no closing lines after a fault.
+  EXPECT_EQ(Crlf({"---Start", " ", "---End"}), run.File(SortFileId::kOther));
+}
+
+TEST(SortPhase, QuotedLinesBetweenRecipesStartNothing) {
+  for (std::string_view line : {"        >---Start", "        ::---Start", "> ---Start"}) {
+    testing::SortRun run = RunSort(Crlf({line, "---End"}));
+    EXPECT_EQ(std::string(kClosing), run.File(SortFileId::kOther)) << line;
+  }
+  // A quote mark from column 10 on does not make a quoted line.
+  testing::SortRun run = RunSort(Crlf({"---Start >", "---End"}));
+  EXPECT_EQ(Crlf({" ", "---End"}) + std::string(kClosing), run.File(SortFileId::kOther));
+}
+
+TEST(SortPhase, MarksWrapToTheNextRowAfterColumn80) {
+  std::string input;
+  for (int i = 0; i < 68; ++i) input += Crlf({"---Start", "---End"});
+  testing::SortRun run = RunSort(input);
+  EXPECT_EQ(220, run.screen.At(3, 80).glyph);
+  EXPECT_EQ(220, run.screen.At(4, 1).glyph);
+  EXPECT_EQ(' ', run.screen.At(4, 2).glyph);
+}
+
+}  // namespace
+}  // namespace druv

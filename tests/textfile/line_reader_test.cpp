@@ -1,0 +1,218 @@
+#include "textfile/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ReadAll(const std::string& path, size_t buffer_size) {
+  LineReader reader(buffer_size);
+  reader.Open(path);
+  Lines lines;
+  std::string_view line;
+  while (reader.Next(&line)) lines.emplace_back(line);
+  EXPECT_FALSE(reader.Next(&line)) << "a used-up reader must stay used up";
+  return lines;
+}
+
+// The reading rules, byte by byte, written as plainly as possible.
+Lines ReferenceLines(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes.substr(0, bytes.find('\x1a'))) {
+    if (byte != '\0') text += byte;
+  }
+  Lines lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (line.empty() || line.back() != '\n')) {
+      lines.push_back(line);
+      line.clear();
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    Lines want;
+  } kCases[] = {
+      {"", {}},
+      {"\x1a", {}},
+      {"\0\0\0"s, {}},
+      {"\r", {""}},
+      {"\r\n", {""}},
+      {"a\r", {"a"}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\rb\r", {"a", "", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\n\nb\r", {"a", "\nb"}},  // only one LF goes with the CR
+      {"a\r\n\rb", {"a", "", "b"}},  // the swallowed LF keeps no CR
+      {"a\nb\nc\n", {"a\nb\nc\n"}},  // LF alone never ends a line
+      {"a\n\rb\r", {"a\n\rb"}},      // a CR right after a kept LF is text
+      {"a\n\r\rb", {"a\n\r", "b"}},
+      {"\n\rb\r\n", {"\n\rb"}},
+      {"a\n\r\n\rb\r", {"a\n\r\n\rb"}},
+      {"a\r\0\nb"s, {"a", "b"}},    // NUL is absent, also between CR and LF
+      {"a\n\0\rb\r"s, {"a\n\rb"}},  // ... and between LF and CR
+      {"\0a\0b\0\r\0"s, {"ab"}},
+      {"a\rb\x1a"
+       "c\rd\r",
+       {"a", "b"}},  // nothing after the end mark is read
+      {"a\r\x1a\n", {"a"}},
+      {"a\r\0\x1a"
+       "b"s,
+       {"a"}},
+      {"one\r\ntwo\r\nthree", {"one", "two", "three"}},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(c.want, ReferenceLines(c.input))
+        << "reference disagrees on " << ::testing::PrintToString(c.input);
+    testing::ScratchDir dir;
+    std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, c.input);
+    for (size_t buffer_size = 1; buffer_size <= c.input.size() + 1; ++buffer_size) {
+      EXPECT_EQ(c.want, ReadAll(path, buffer_size))
+          << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
+    }
+  }
+}
+
+TEST(LineReader, ReadsLinesLongerThanTheBuffer) {
+  testing::ScratchDir dir;
+  std::string path = dir.File("in.txt");
+  std::string long_clean(10000, 'x');
+  std::string long_lf = std::string(5000, 'y') + "\n" + std::string(5000, 'z');
+  testing::WriteFileBytes(path, "a\r\n" + long_clean + "\r\n" + long_lf + "\r\nb");
+  EXPECT_EQ((Lines{"a", long_clean, long_lf, "b"}), ReadAll(path, 16));
+}
+
+TEST(LineReader, HandsOutCleanLinesFromItsBufferWithoutCopying) {
+  testing::ScratchDir dir;
+  std::string path = dir.File("in.txt");
+  std::string input;
+  for (int i = 0; i < 100; ++i) input += "abc\r\n";
+  testing::WriteFileBytes(path, input);
+  LineReader reader(4096);
+  reader.Open(path);
+  std::string_view first;
+  ASSERT_TRUE(reader.Next(&first));
+  for (int i = 1; i < 100; ++i) {
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(&line));
+    EXPECT_EQ("abc", line);
+    // Each line stands where the file has it: five bytes after the one before.
+    EXPECT_EQ(first.data() + 5 * i, line.data()) << "line " << i;
+  }
+}
+
+TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
+  using namespace std::string_literals;
+  std::mt19937 random(20240611);
+  // Mostly text, some line ends of every kind, a few NULs.
+  const std::string kPieces[] = {"word ", "Ingredients", "\r\n", "\r\n", "\r", "\n", "\0"s, "\n\r"};
+  std::string input;
+  auto add_mixed = [&](size_t size) {
+    for (size_t end = input.size() + size; input.size() < end;) {
+      size_t pick = random() % 40;
+      input += pick < 8 ? kPieces[pick] : std::string(1, static_cast<char>('a' + pick % 26));
+    }
+  };
+  add_mixed(size_t{1} << 20);
+  input += std::string(size_t{3} << 19, 'L');  // a line longer than the default buffer
+  add_mixed(size_t{1} << 20);
+  input += "x\rlast line\x1a trailing bytes\r\n";
+  testing::ScratchDir dir;
+  std::string path = dir.File("big.txt");
+  testing::WriteFileBytes(path, input);
+  Lines want = ReferenceLines(input);
+  ASSERT_GT(want.size(), 10000u);
+  EXPECT_EQ("last line", want.back());
+  for (size_t buffer_size : {size_t{7}, size_t{4096}, size_t{1} << 20}) {
+    EXPECT_TRUE(want == ReadAll(path, buffer_size)) << "buffer of " << buffer_size;
+  }
+}
+
+TEST(LineReader, ReopensAndCloses) {
+  testing::ScratchDir dir;
+  testing::WriteFileBytes(dir.File("a"), "a1\r\na2");
+  testing::WriteFileBytes(dir.File("b"), "b1\r\n");
+  LineReader reader(8);
+  std::string_view line;
+  EXPECT_FALSE(reader.Next(&line)) << "nothing is open yet";
+  reader.Open(dir.File("a"));
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ("a1", line);
+  reader.Open(dir.File("b"));  // the half-read file is left behind entirely
+  EXPECT_EQ(dir.File("b"), reader.path());
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ("b1", line);
+  EXPECT_FALSE(reader.Next(&line));
+  reader.Close();
+  EXPECT_FALSE(reader.is_open());
+  EXPECT_FALSE(reader.Next(&line));
+}
+
+FileFailure OpenFailure(const std::string& path) {
+  LineReader reader;
+  try {
+    reader.Open(path);
+  } catch (const FileFailure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "opening " << path << " did not fail";
+  return {};
+}
+
+TEST(LineReader, ReportsWhyAFileCannotBeOpened) {
+  testing::ScratchDir dir;
+  testing::WriteFileBytes(dir.File("plain"), "x\r\n");
+  const std::string missing = dir.File("MISSING.TXT");
+  const std::string in_missing_folder = dir.File("nofolder/IN.TXT");
+  const std::string under_a_file = dir.File("plain/IN.TXT");
+  EXPECT_EQ("File not found: " + missing, OpenFailure(missing).Report());
+  EXPECT_EQ("Path not found: " + in_missing_folder, OpenFailure(in_missing_folder).Report());
+  EXPECT_EQ("Path not found: " + under_a_file, OpenFailure(under_a_file).Report());
+  EXPECT_EQ("Path/File access error: " + dir.path(), OpenFailure(dir.path()).Report());
+  FileFailure empty = OpenFailure("");
+  EXPECT_EQ("Bad file name", empty.message);
+  EXPECT_EQ("", empty.file);
+  EXPECT_EQ("Bad file name: " + dir.File(std::string(300, 'n')),
+            OpenFailure(dir.File(std::string(300, 'n'))).Report());
+}
+
+TEST(LineReader, ReportsAFailedRead) {
+  // The process's own memory reads with EIO at address 0, which is never mapped.
+  LineReader reader;
+  try {
+    reader.Open("/proc/self/mem");
+  } catch (const FileFailure&) {
+    GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+  }
+  std::string_view line;
+  try {
+    reader.Next(&line);
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ("Device I/O error: /proc/self/mem", failure.Report());
+  }
+}
+
+}  // namespace
+}  // namespace druv
