@@ -16,7 +16,7 @@
 namespace druv {
 
 const char* const kFilesTheRunEmpties[13] = {
-    "QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",   "STEVENS",
+    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",   "STEVENS",
     "IMPORT.MMF", "CC2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
 
 namespace {

@@ -10,9 +10,9 @@ namespace druv {
 
 /// Exit statuses of a run.
 enum ExitStatus : int {
-  kExitComplete = 0,      // both phases ran to the last key press
-  kExitRecipeError = 1,   // the run ended on a recipe error screen
-  kExitFileFailure = 2,   // a file-system or settings report
+  kExitComplete = 0,     // both phases ran to the last key press
+  kExitRecipeError = 1,  // the run ended on a recipe error screen
+  kExitFileFailure = 2,  // a file-system or settings report
 };
 
 /// One run of the program, from the first screen to the last: start-up, the sort phase,

@@ -50,9 +50,9 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
 TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
   struct {
     std::string what;
-    std::string input;          // standard input: the answer, then keys
-    bool with_mail;             // MAIL.TXT present (one line)
-    bool with_settings;         // DRUV.CFG present
+    std::string input;   // standard input: the answer, then keys
+    bool with_mail;      // MAIL.TXT present (one line)
+    bool with_settings;  // DRUV.CFG present
     std::string report;
     bool sort_files_created;
   } cases[] = {
@@ -73,7 +73,8 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
     std::string screen;
     for (const auto& row : screens[0]) screen += row + "\n";
     EXPECT_NE(std::string::npos, screen.find(c.report + "\nHit any key to return to system\n"))
-        << c.what << "\n" << screen;
+        << c.what << "\n"
+        << screen;
     for (const auto& name : kSortFiles) {
       EXPECT_EQ(c.sort_files_created, FileExists(dir.File(name))) << c.what << " " << name;
       if (c.sort_files_created) {
