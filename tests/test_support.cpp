@@ -70,7 +70,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input) {
@@ -120,12 +122,16 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
   return result;
 }
 
-std::string ScreenDump(const Screen& screen) { return HeadlessDevice::Dump(screen); }
+std::string ScreenDump(const Screen& screen) {
+  return HeadlessDevice::Dump(screen);
+}
 
 std::string RowSlice(const Screen& screen, int row, int first, int last) {
   return screen.RowBytes(row).substr(first - 1, last - first + 1);
 }
 
-std::string Fixture(const std::string& name) { return std::string(DRUV_FIXTURES) + "/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(DRUV_FIXTURES) + "/" + name;
+}
 
 }  // namespace druv::testing

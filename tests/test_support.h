@@ -19,9 +19,9 @@ class FakeDevice : public Device {
   std::optional<std::string> ReadAnswerLine() override;
   void Finish(const Screen&) override { finished = true; }
 
-  std::vector<Key> keys;              // handed out front first
-  std::vector<std::string> answers;   // for ReadAnswerLine, front first; none: key by key
-  bool answers_by_line = false;       // ReadAnswerLine answers (empty once used up)
+  std::vector<Key> keys;             // handed out front first
+  std::vector<std::string> answers;  // for ReadAnswerLine, front first; none: key by key
+  bool answers_by_line = false;      // ReadAnswerLine answers (empty once used up)
   std::vector<std::pair<int, double>> tones;
   int presents = 0;
   int key_waits = 0;

@@ -21,7 +21,9 @@ std::optional<Key> Console::WaitKey() {
   return key;
 }
 
-void Console::WaitForAnyKey() { WaitKey(); }
+void Console::WaitForAnyKey() {
+  WaitKey();
+}
 
 void Console::PlayTone(int hz, double ticks) {
   CheckForStop();
@@ -29,6 +31,8 @@ void Console::PlayTone(int hz, double ticks) {
   device_.PlayTone(hz, ticks);
 }
 
-void Console::Finish() { device_.Finish(screen_); }
+void Console::Finish() {
+  device_.Finish(screen_);
+}
 
 }  // namespace druv

@@ -43,6 +43,8 @@ std::string HelpText() {
          "  --version  show the version\n";
 }
 
-std::string VersionText() { return std::string("DRUV ") + DRUV_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("DRUV ") + DRUV_VERSION + "\n";
+}
 
 }  // namespace druv
