@@ -1,5 +1,6 @@
 #include "console/headless_device.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +9,19 @@
 
 namespace druv {
 
+void HeadlessDevice::WaitForInputOrStop() {
+  // A stop signal that lands just before a blocking read would otherwise wait for the
+  // next input byte; the stop pipe wakes the wait instead.
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  while (poll(fds, count, -1) < 0 && errno == EINTR) CheckForStop();
+  CheckForStop();
+}
+
 int HeadlessDevice::NextByte() {
   if (pos_ == end_) {
     if (input_ended_) return -1;
+    WaitForInputOrStop();
     ssize_t got;
     do {
       got = read(in_fd_, buffer_, sizeof buffer_);
@@ -46,7 +57,9 @@ std::optional<std::string> HeadlessDevice::ReadAnswerLine() {
   return line;
 }
 
-void HeadlessDevice::Finish(const Screen& screen) { Write(Dump(screen)); }
+void HeadlessDevice::Finish(const Screen& screen) {
+  Write(Dump(screen));
+}
 
 std::string HeadlessDevice::Dump(const Screen& screen) {
   std::string text;

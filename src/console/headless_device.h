@@ -25,6 +25,8 @@ class HeadlessDevice : public Device {
   static std::string Dump(const Screen& screen);
 
  private:
+  /// Sleeps until input can be read; throws Interrupted when a stop signal comes first.
+  void WaitForInputOrStop();
   /// The next input byte, or -1 at the end of input.
   int NextByte();
   void Write(const std::string& text);

@@ -1,17 +1,54 @@
 #include "console/interrupt.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <initializer_list>
 
 namespace druv {
 namespace {
 
+// A signal handler reaches no object: these are its only state.
 volatile std::sig_atomic_t g_stop_signal = 0;
+volatile std::sig_atomic_t g_wake_fd = -1;  // the self-pipe's write end
+int g_stop_fd = -1;                         // its read end, never drained
 
-void OnStop(int signal) { g_stop_signal = signal; }
+void OnStop(int signal) {
+  int saved_errno = errno;
+  g_stop_signal = signal;  // set before the byte: whoever sees the byte sees the flag
+  if (g_wake_fd >= 0) {
+    char byte = 0;
+    if (write(g_wake_fd, &byte, 1) < 0) {  // a full pipe is readable already
+    }
+  }
+  errno = saved_errno;
+}
+
+bool MakeNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
+         fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+// The pipe lives as long as the process: handlers may write to it at any time.
+void OpenSelfPipe() {
+  if (g_stop_fd >= 0) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  if (!MakeNonBlocking(fds[0]) || !MakeNonBlocking(fds[1])) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  g_stop_fd = fds[0];
+  g_wake_fd = fds[1];
+}
 
 }  // namespace
 
 void InstallStopHandlers() {
+  OpenSelfPipe();
   struct sigaction action {};
   action.sa_handler = OnStop;
   sigemptyset(&action.sa_mask);
@@ -19,10 +56,16 @@ void InstallStopHandlers() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-int PendingStopSignal() { return g_stop_signal; }
+int PendingStopSignal() {
+  return g_stop_signal;
+}
 
 void CheckForStop() {
   if (g_stop_signal != 0) throw Interrupted{g_stop_signal};
+}
+
+int StopSignalFd() {
+  return g_stop_fd;
 }
 
 }  // namespace druv

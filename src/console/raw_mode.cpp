@@ -56,7 +56,8 @@ RawMode::RawMode(int in_fd, int out_fd) : in_fd_(in_fd) {
     sigaction(kCrashSignals[i], &action, &g_crash.previous[i]);
   }
 
-  termios raw = saved_;
+  termios& raw = raw_;
+  raw = saved_;
   raw.c_iflag &= ~(BRKINT);          // a break does not raise SIGINT
   raw.c_iflag &= ~(ICRNL);           // Enter arrives as CR, Ctrl-M and Ctrl-J stay apart
   raw.c_iflag &= ~(INPCK | ISTRIP);  // all eight bits arrive, for UTF-8 and CP437 input
@@ -65,7 +66,8 @@ RawMode::RawMode(int in_fd, int out_fd) : in_fd_(in_fd) {
   raw.c_lflag &= ~(ECHO);            // the program draws what is typed itself
   raw.c_lflag &= ~(ICANON);          // bytes arrive at once, not a line at a time
   raw.c_lflag &= ~(IEXTEN);          // Ctrl-V and Ctrl-O are keys
-  // ISIG stays: Ctrl-C raises SIGINT, which the stop handlers turn into a clean exit.
+  // ISIG stays: Ctrl-C raises SIGINT, which the stop handlers turn into a clean exit, and
+  // Ctrl-Z raises SIGTSTP, on which the terminal device hands the terminal back and stops.
   // OPOST stays: the program only moves the cursor absolutely, and a stray line feed from
   // elsewhere still starts a new line.
   raw.c_cc[VMIN] = 1;  // the device polls before it reads, so a read returns at once
@@ -92,6 +94,14 @@ void RawMode::Restore() {
     sigaction(kCrashSignals[i], &g_crash.previous[i], nullptr);
   }
   g_crash.in_fd = g_crash.out_fd = -1;
+}
+
+void RawMode::Pause() {
+  if (active_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
+}
+
+void RawMode::Resume() {
+  if (active_) tcsetattr(in_fd_, TCSADRAIN, &raw_);
 }
 
 }  // namespace druv

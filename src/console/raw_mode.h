@@ -21,10 +21,17 @@ class RawMode {
   /// Puts the saved settings back and removes the crash handlers; a second call does
   /// nothing.
   void Restore();
+  /// Puts the saved settings back for a while (the program is about to be stopped); the
+  /// crash handlers stay. Nothing once restored.
+  void Pause();
+  /// Sets raw mode again, also when someone else changed the settings meanwhile (a shell
+  /// does while the program is stopped). Nothing once restored.
+  void Resume();
 
  private:
   int in_fd_;
   termios saved_{};      // the settings found at start
+  termios raw_{};        // saved_ made raw
   bool active_ = false;  // raw mode is on and owes a restore
 };
 

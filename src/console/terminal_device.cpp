@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,8 +43,11 @@ TerminalDevice::~TerminalDevice() {
   if (finished_) return;
   // Left early (an interrupt, an exception): hand back the terminal with the last frame
   // drawn still on it. raw_ then restores the keyboard.
-  Write(notice_shown_ ? kResetBelowNotice
-                      : TerminalRenderer::RestoreBytes(shown_cursor_.row, shown_cursor_.col));
+  Write(HandBackBytes(shown_cursor_.row, shown_cursor_.col));
+}
+
+std::string TerminalDevice::HandBackBytes(int row, int col) const {
+  return notice_shown_ ? kResetBelowNotice : TerminalRenderer::RestoreBytes(row, col);
 }
 
 void TerminalDevice::ReadWindowSize() {
@@ -66,7 +68,8 @@ bool TerminalDevice::TooSmall() const {
 
 void TerminalDevice::Present(const Screen& screen, bool now) {
   if (finished_) return;
-  if (!now) {
+  if (suspend_.Pending()) FollowJobControl();  // the sort loop comes here after every line
+  if (!now && !redraw_all_) {
     if (Clock::now() < next_frame_) return;
     if (drawn_ && screen.generation() == shown_generation_ && !resize_.Pending()) return;
   }
@@ -75,10 +78,11 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
 
 void TerminalDevice::Draw(const Screen& screen) {
   std::string out;
-  if (resize_.Pending() && resize_.Take()) {
+  if (resize_.Take() || redraw_all_) {
     ReadWindowSize();
     renderer_.Invalidate();
     notice_shown_ = false;
+    redraw_all_ = false;
     out = kClearWindow;
   }
   if (TooSmall()) {
@@ -98,19 +102,20 @@ void TerminalDevice::Draw(const Screen& screen) {
 }
 
 bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
-  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
-  nfds_t count = screen != nullptr && resize_.fd() >= 0 ? 2 : 1;
-  int ready = poll(fds, count, timeout_ms);
-  if (ready < 0) {
-    if (errno != EINTR) return false;
-    CheckForStop();
-    if (screen != nullptr && resize_.Pending()) Draw(*screen);
-    return true;
-  }
-  if (count == 2 && (fds[1].revents & POLLIN) != 0) {
-    resize_.Drain();
-    if (resize_.Pending()) Draw(*screen);
-  }
+  // Each signal also wakes the poll through its pipe, so one that lands just before the
+  // poll is not slept through. Poll skips the -1 entries.
+  pollfd fds[4] = {{in_fd_, POLLIN, 0},
+                   {StopSignalFd(), POLLIN, 0},
+                   {suspend_.fd(), POLLIN, 0},
+                   {screen != nullptr ? resize_.fd() : -1, POLLIN, 0}};
+  int ready = poll(fds, 4, timeout_ms);
+  if (ready < 0 && errno != EINTR) return false;
+  CheckForStop();
+  if ((fds[2].revents & POLLIN) != 0) suspend_.Drain();
+  if (suspend_.Pending()) FollowJobControl();
+  if ((fds[3].revents & POLLIN) != 0) resize_.Drain();
+  if (screen != nullptr && (resize_.Pending() || redraw_all_)) Draw(*screen);
+  if (ready < 0) return true;
   if ((fds[0].revents & POLLIN) != 0) {
     unsigned char bytes[256];
     ssize_t got = read(in_fd_, bytes, sizeof bytes);
@@ -171,24 +176,43 @@ void TerminalDevice::PlayTone(int, double ticks) {
   toned_ = true;
   double seconds = ticks / kTicksPerSecond;
   if (std::isfinite(seconds) && seconds > 0) {
-    seconds = std::min(seconds, kLongestTone);
-    timespec wait{};
-    wait.tv_sec = static_cast<time_t>(seconds);
-    wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
-    timespec left{};
-    while (nanosleep(&wait, &left) != 0 && errno == EINTR) {
+    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(std::min(seconds, kLongestTone)));
+    // A sleep that a stop signal or Ctrl-Z cuts short; a resize only wakes it early, and it
+    // sleeps the rest.
+    for (auto left = end - Clock::now(); left > Clock::duration::zero();
+         left = end - Clock::now()) {
+      pollfd fds[2] = {{StopSignalFd(), POLLIN, 0}, {suspend_.fd(), POLLIN, 0}};
+      poll(fds, 2, static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
       CheckForStop();
-      wait = left;  // a resize or another harmless signal: sleep the rest
+      if ((fds[1].revents & POLLIN) != 0) suspend_.Drain();
+      if (suspend_.Pending()) FollowJobControl();
     }
   }
   last_tone_end_ = Clock::now();
+}
+
+void TerminalDevice::FollowJobControl() {
+  bool stopped = suspend_.TakeStop();
+  if (stopped) {
+    // Below the last frame, so the shell's lines do not run over it.
+    Write(HandBackBytes(Screen::kRows, 1) + (notice_shown_ ? "" : "\r\n"));
+    raw_.Pause();
+    suspend_.StopProcess();
+  }
+  // Also after a stop that came from elsewhere (SIGSTOP): the shell has set its own
+  // terminal settings meanwhile, and may have written over the screen.
+  if (suspend_.TakeContinue() || stopped) {
+    raw_.Resume();
+    redraw_all_ = true;
+  }
 }
 
 void TerminalDevice::Finish(const Screen& screen) {
   if (finished_) return;
   Draw(screen);
   const Cursor& cursor = screen.cursor();
-  Write(notice_shown_ ? kResetBelowNotice : TerminalRenderer::RestoreBytes(cursor.row, cursor.col));
+  Write(HandBackBytes(cursor.row, cursor.col));
   raw_.Restore();
   finished_ = true;
 }

@@ -17,7 +17,9 @@ namespace druv {
 /// 80x25 screen drawn at the top left of the window (no alternate screen, so the last
 /// screen stays after the program ends), colours by SGR, cursor shapes by DECSCUSR, the
 /// terminal bell for tones. Restores the terminal in Finish() or, failing that, in the
-/// destructor.
+/// destructor. On Ctrl-Z (SIGTSTP) it hands the terminal back and stops the program; once
+/// continued it takes the terminal again and draws the whole screen. Key waits and tones
+/// end at once on a stop signal (StopSignalFd()).
 class TerminalDevice : public Device {
  public:
   TerminalDevice(int in_fd, int out_fd);
@@ -32,6 +34,7 @@ class TerminalDevice : public Device {
   /// Empty when the terminal has gone (end of input, hang-up).
   std::optional<Key> WaitKey(const Screen& screen) override;
   /// Rings the bell once per burst of tones and sleeps for the tone's length.
+  /// Throws Interrupted on a stop signal.
   void PlayTone(int hz, double ticks) override;
   void Finish(const Screen& screen) override;
 
@@ -42,8 +45,15 @@ class TerminalDevice : public Device {
   void ReadWindowSize();
   bool TooSmall() const;
   /// Reads what the keyboard has sent, waiting at most `timeout_ms` (-1: no limit) for
-  /// the first byte; a resize also ends the wait. False once the terminal has gone.
+  /// the first byte; a resize or job control also ends the wait, and with `screen` the
+  /// device draws what they need. False once the terminal has gone. Throws Interrupted on a
+  /// stop signal.
   bool ReadInput(int timeout_ms, const Screen* screen);
+  /// Answers a pending stop request or continue: hands the terminal back and stops, or takes
+  /// the terminal again and marks the whole screen for drawing.
+  void FollowJobControl();
+  /// The bytes that hand the terminal back while the last frame stays on it.
+  std::string HandBackBytes(int row, int col) const;
   /// Ends an open escape sequence whose 50 ms have passed.
   void ExpireSequence();
   std::optional<Key> TakeKey();
@@ -53,6 +63,7 @@ class TerminalDevice : public Device {
   int out_fd_;
   RawMode raw_;  // first made, last undone
   ResizeWatch resize_;
+  SuspendWatch suspend_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;         // decoded, not yet handed out
@@ -61,6 +72,7 @@ class TerminalDevice : public Device {
   int cols_ = Screen::kCols;     // window size in cells
   int rows_ = Screen::kRows;
   bool notice_shown_ = false;      // the too-small notice stands instead of the screen
+  bool redraw_all_ = false;        // the terminal was handed away: clear and draw in full
   uint64_t shown_generation_ = 0;  // Screen::generation() of the frame drawn last
   bool drawn_ = false;             // some frame has been drawn
   Cursor shown_cursor_;            // the cursor of the frame drawn last

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/interrupt.h"
@@ -21,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+constexpr double kTicksPerSecond = 18.2;
 
 // A pseudo terminal: the device gets the terminal side, the test plays the user on the
 // other.
@@ -47,6 +50,15 @@ class Pty {
   void Type(const std::string& bytes) {
     if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
       std::abort();
+  }
+  /// Everything the device sends until `text` has come, or until `limit` has passed.
+  std::string OutputUntil(const std::string& text, milliseconds limit = milliseconds(3000)) {
+    std::string out;
+    for (Clock::time_point end = Clock::now() + limit;
+         out.find(text) == std::string::npos && Clock::now() < end;) {
+      out += Output();
+    }
+    return out;
   }
   /// Everything the device has sent so far.
   std::string Output() {
@@ -75,6 +87,19 @@ termios Settings(int fd) {
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+// Waits for `child` to end (or, with WUNTRACED in `options`, to stop) and returns its
+// status; -1 when it did neither within `limit`, and then the child is killed.
+int WaitForChild(pid_t child, milliseconds limit, int options = 0) {
+  for (Clock::time_point end = Clock::now() + limit; Clock::now() < end;) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG | options) == child) return status;
+    usleep(5 * 1000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
 }
 
 TEST(RawMode, TurnsOffEchoAndLineEditingKeepsSignalsAndRestores) {
@@ -190,28 +215,100 @@ TEST(TerminalDevice, ABurstOfTonesRingsOnceAndTakesItsTime) {
   EXPECT_EQ("\a", pty.Output());
 }
 
-TEST(TerminalDevice, StopSignalEndsAKeyWait) {
-  // In a child: the stop flag, once raised, stays raised for the whole process.
+TEST(TerminalDevice, StopSignalEndsAKeyWaitOrAToneAtOnce) {
+  // A signal that lands after the caller's last check and before the device sleeps must
+  // end the sleep too: "before" raises it ahead of the wait.
+  struct {
+    const char* name;
+    bool before;
+    bool tone;
+  } kCases[] = {
+      {"key wait, signal while asleep", false, false},
+      {"key wait, signal just before", true, false},
+      {"ten-second tone, signal while asleep", false, true},
+      {"ten-second tone, signal just before", true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // In a child: the stop flag, once raised, stays raised for the whole process.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallStopHandlers();
+      Pty pty;
+      TerminalDevice device(pty.terminal(), pty.terminal());
+      Screen screen;
+      if (c.before) raise(SIGINT);
+      try {
+        if (c.tone) {
+          device.PlayTone(440, 10 * kTicksPerSecond);
+        } else {
+          device.WaitKey(screen);
+        }
+      } catch (const Interrupted& stop) {
+        _exit(stop.signal == SIGINT ? 42 : 1);
+      }
+      _exit(2);
+    }
+    if (!c.before) {
+      usleep(200 * 1000);
+      kill(child, SIGINT);
+    }
+    int status = WaitForChild(child, milliseconds(2000));
+    ASSERT_NE(-1, status) << "still waiting after the signal";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(42, WEXITSTATUS(status));
+  }
+}
+
+TEST(TerminalDevice, CtrlZHandsTheTerminalBackAndAContinueTakesItAgain) {
+  Pty pty;
+  termios before = Settings(pty.terminal());
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    InstallStopHandlers();
-    Pty pty;
+    // A process group of its own, whose parent is outside it: a stop is not dropped.
+    setpgid(0, 0);
     TerminalDevice device(pty.terminal(), pty.terminal());
     Screen screen;
-    try {
-      device.WaitKey(screen);
-    } catch (const Interrupted& stop) {
-      _exit(stop.signal == SIGINT ? 42 : 1);
-    }
-    _exit(2);
+    screen.Locate(3, 7);
+    screen.WriteText("Hello");
+    std::optional<Key> key = device.WaitKey(screen);
+    _exit(key == Key{Key::Kind::kChar, 'x'} ? 0 : 1);
   }
-  usleep(200 * 1000);
-  kill(child, SIGINT);
-  int status = 0;
-  waitpid(child, &status, 0);
+  ASSERT_NE(std::string::npos, pty.OutputUntil("Hello").find("Hello"));
+
+  kill(child, SIGTSTP);  // what Ctrl-Z sends
+  int status = WaitForChild(child, milliseconds(2000), WUNTRACED);
+  ASSERT_NE(-1, status) << "did not stop";
+  ASSERT_TRUE(WIFSTOPPED(status));
+  // Default colours, cursor shown in its own shape, below the screen; keyboard cooked.
+  EXPECT_NE(std::string::npos, pty.Output().find("\x1b[0m\x1b[?25h\x1b[0 q\x1b[25;1H"));
+  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+
+  kill(child, SIGCONT);  // what fg sends
+  std::string out = pty.OutputUntil("Hello");
+  EXPECT_EQ(0u, out.find("\x1b[0m\x1b[H\x1b[2J"));  // cleared, then drawn in full
+  EXPECT_NE(std::string::npos, out.find("Hello"));
+  EXPECT_EQ(0u, Settings(pty.terminal()).c_lflag & (ECHO | ICANON));
+
+  // Stopped from elsewhere, with no chance to hand back: the shell puts its own settings
+  // on the terminal and draws over it, so a continue alone means raw mode and a redraw.
+  kill(child, SIGSTOP);
+  status = WaitForChild(child, milliseconds(2000), WUNTRACED);
+  ASSERT_NE(-1, status) << "did not stop";
+  ASSERT_TRUE(WIFSTOPPED(status));
+  tcsetattr(pty.terminal(), TCSANOW, &before);
+  kill(child, SIGCONT);
+  out = pty.OutputUntil("Hello");
+  EXPECT_EQ(0u, out.find("\x1b[0m\x1b[H\x1b[2J"));
+  EXPECT_NE(std::string::npos, out.find("Hello"));
+  EXPECT_EQ(0u, Settings(pty.terminal()).c_lflag & (ECHO | ICANON));
+
+  pty.Type("x");  // and the key wait goes on as before
+  status = WaitForChild(child, milliseconds(2000));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(42, WEXITSTATUS(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

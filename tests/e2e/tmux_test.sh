@@ -134,4 +134,32 @@ status=$(<"$scratch/druv.status2")
 [[ $status == 130 ]] || fail "after Ctrl-C druv exited with status $status, not 130"
 same_settings stty.before2 stty.after2
 
+# Ctrl-Z at the prompt: druv hands the terminal back and stops, the shell's prompt comes
+# back with the settings it had; after fg druv draws its screen again and runs to the end.
+printf -v command 'clear; stty -g > stty.before3; %q' "$druv"
+tm send-keys -t "$session" -l "$command"
+tm send-keys -t "$session" Enter
+wait_for "What is the name of the Input File? =*---> ? " 10
+tm send-keys -t "$session" C-z
+wait_for "Stopped" 10
+tm send-keys -t "$session" -l "stty -g > stty.stopped"
+tm send-keys -t "$session" Enter
+wait_for_file "$scratch/stty.stopped" 10
+same_settings stty.before3 stty.stopped
+# The pane is cleared first, so the prompt seen after fg is one druv drew anew.
+tm send-keys -t "$session" -l "clear; fg; echo \$? > druv.status3; stty -g > stty.after3"
+tm send-keys -t "$session" Enter
+wait_for "What is the name of the Input File? =*---> ? " 10
+screen_has "Bytes free"
+tm send-keys -t "$session" -l "MAIL.TXT"
+tm send-keys -t "$session" Enter
+wait_for "Press ANY key to begin conversion to QuikBook" 20
+tm send-keys -t "$session" -l " "
+wait_for "Press any key to Exit to DOS" 20
+tm send-keys -t "$session" -l " "
+wait_for_file "$scratch/stty.after3" 10
+status=$(<"$scratch/druv.status3")
+[[ $status == 0 ]] || fail "after Ctrl-Z and fg druv exited with status $status, not 0"
+same_settings stty.before3 stty.after3
+
 echo "tmux_test: passed"
