@@ -15,7 +15,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr auto kFrameInterval = milliseconds(33);    // about 30 frames a second
 constexpr auto kSequenceTimeout = milliseconds(50);  // a lone ESC is a key after this
 constexpr auto kToneBurstGap = milliseconds(500);    // a tone after a pause rings the bell
 constexpr double kTicksPerSecond = 18.2;
@@ -33,8 +32,8 @@ std::unique_ptr<Device> MakeTerminalDevice(int in_fd, int out_fd) {
   return std::make_unique<TerminalDevice>(in_fd, out_fd);
 }
 
-TerminalDevice::TerminalDevice(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), raw_(in_fd, out_fd) {
+TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interval)
+    : in_fd_(in_fd), out_fd_(out_fd), raw_(in_fd, out_fd), frame_interval_(frame_interval) {
   ReadWindowSize();
   Write(kClearWindow);
 }
@@ -98,7 +97,7 @@ void TerminalDevice::Draw(const Screen& screen) {
   drawn_ = true;
   shown_generation_ = screen.generation();
   shown_cursor_ = screen.cursor();
-  next_frame_ = Clock::now() + kFrameInterval;
+  next_frame_ = Clock::now() + frame_interval_;
 }
 
 bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {

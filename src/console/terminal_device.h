@@ -22,7 +22,9 @@ namespace druv {
 /// end at once on a stop signal (StopSignalFd()).
 class TerminalDevice : public Device {
  public:
-  TerminalDevice(int in_fd, int out_fd);
+  /// `frame_interval`: the least time between two throttled frames.
+  TerminalDevice(int in_fd, int out_fd,
+                 std::chrono::milliseconds frame_interval = std::chrono::milliseconds(33));
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -76,6 +78,7 @@ class TerminalDevice : public Device {
   uint64_t shown_generation_ = 0;  // Screen::generation() of the frame drawn last
   bool drawn_ = false;             // some frame has been drawn
   Cursor shown_cursor_;            // the cursor of the frame drawn last
+  std::chrono::milliseconds frame_interval_;  // about 30 frames a second by default
   Clock::time_point next_frame_;   // a throttled Present draws from here on
   Clock::time_point last_tone_end_;
   bool toned_ = false;        // a tone has sounded, last_tone_end_ is valid

@@ -153,20 +153,32 @@ TEST(TerminalDevice, EachSequenceIsOneKeyAndALoneEscWaitsItsTimeout) {
 }
 
 TEST(TerminalDevice, ThrottledPresentWaitsForTheNextFrame) {
-  Pty pty;
-  TerminalDevice device(pty.terminal(), pty.terminal());
-  Screen screen;
-  device.Present(screen, true);
-  EXPECT_NE(std::string::npos, pty.Output().find("\x1b[25;1H"));  // the whole first frame
-
-  screen.Locate(5, 5);
-  screen.WriteText("Q");
-  device.Present(screen, false);  // too soon after the last frame
-  EXPECT_EQ("", pty.Output());    // (Output waits 100 ms, so the next frame is due)
-  device.Present(screen, false);
-  EXPECT_EQ("\x1b[5;5HQ", pty.Output());
-  device.Present(screen, false);  // due, but nothing changed
-  EXPECT_EQ("", pty.Output());
+  {
+    Pty pty;
+    TerminalDevice device(pty.terminal(), pty.terminal(), std::chrono::hours(1));
+    Screen screen;
+    device.Present(screen, true);
+    EXPECT_NE(std::string::npos, pty.Output().find("\x1b[25;1H"));  // the whole first frame
+    screen.Locate(5, 5);
+    screen.WriteText("Q");
+    device.Present(screen, false);  // the next frame is not due yet
+    EXPECT_EQ("", pty.Output());
+    device.Present(screen, true);  // a key wait or the end shows it at once
+    EXPECT_EQ("\x1b[5;5HQ", pty.Output());
+  }
+  {
+    Pty pty;
+    TerminalDevice device(pty.terminal(), pty.terminal(), std::chrono::milliseconds(0));
+    Screen screen;
+    device.Present(screen, true);
+    pty.Output();
+    screen.Locate(5, 5);
+    screen.WriteText("Q");
+    device.Present(screen, false);  // due
+    EXPECT_EQ("\x1b[5;5HQ", pty.Output());
+    device.Present(screen, false);  // due, but nothing changed
+    EXPECT_EQ("", pty.Output());
+  }
 }
 
 TEST(TerminalDevice, SmallWindowShowsANoticeUntilItGrows) {
