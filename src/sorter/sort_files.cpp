@@ -21,6 +21,9 @@ void SortFiles::CreateAll() {
 
 void SortFiles::WriteClosingLines() {
   for (LineWriter& file : files_) file.WriteLine(kClosingLine);
+  // The files are complete now: put them on disk before the program waits for the key,
+  // so a user who looks at them meanwhile sees them whole, and a kill loses nothing.
+  for (LineWriter& file : files_) file.Flush();
 }
 
 void SortFiles::CloseAll() {

@@ -28,7 +28,8 @@ class SortFiles {
   /// Creates (or empties) all eight in table order. Throws FileFailure.
   void CreateAll();
   LineWriter& Get(SortFileId id) { return files_[static_cast<int>(id)]; }
-  /// The closing line (a lone CR, then CR LF) on every file, in table order.
+  /// The closing line (a lone CR, then CR LF) on every file, in table order, and
+  /// everything written handed to the system. Throws FileFailure.
   void WriteClosingLines();
   /// Flushes and closes all. Throws FileFailure on the first that fails.
   void CloseAll();

@@ -20,9 +20,11 @@ class SnapshotDevice : public testing::FakeDevice {
  public:
   std::optional<Key> WaitKey(const Screen& screen) override {
     snapshots.push_back(screen);
+    other_on_disk.push_back(ReadFileBytes("OTHER"));  // the run's folder is current
     return Key{Key::Kind::kChar, 'x'};
   }
   std::vector<Screen> snapshots;
+  std::vector<std::string> other_on_disk;
 };
 
 struct SampleRun {
@@ -68,6 +70,13 @@ TEST(RunSequence, SortScreenColours) {
   EXPECT_EQ("Press ANY key to begin conversion to QuikBook", RowSlice(sort, 23, 17, 61));
   EXPECT_EQ(7, sort.cursor().last_scan);  // underline through the sort phase
   EXPECT_FALSE(sort.cursor().IsBlock());
+}
+
+TEST(RunSequence, SortFilesAreCompleteOnDiskWhileTheProgramWaits) {
+  SampleRun run;
+  ASSERT_EQ(2u, run.device.other_on_disk.size());
+  EXPECT_EQ(ReadFileBytes(run.dir.File("OTHER")), run.device.other_on_disk[0]);
+  EXPECT_TRUE(run.device.other_on_disk[0].ends_with(" \r\n---End\r\n\r\r\n"));
 }
 
 TEST(RunSequence, ConversionScreenCellByCell) {
