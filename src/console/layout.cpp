@@ -37,6 +37,11 @@ constexpr MarkPlace kMarkPlaces[] = {
     {308, 0, 227, true}, {388, 1, 307, true}, {468, 2, 387, true},
 };
 
+constexpr int kLineCounterRow = 1;
+constexpr int kLineCounterColumn = 25;
+constexpr std::string_view kLineCounterLabel = "Input File Line #";
+constexpr int kLineNumberColumn = kLineCounterColumn + static_cast<int>(kLineCounterLabel.size());
+
 int Index(Track track) {
   return static_cast<int>(track);
 }
@@ -92,9 +97,35 @@ void ProgressTracks::ShowSummary(Screen& screen, int64_t line_count) const {
 }
 
 void ShowLineCounter(Screen& screen, int64_t n) {
-  screen.Locate(1, 25);
-  screen.WriteText("Input File Line #");
+  screen.Locate(kLineCounterRow, kLineCounterColumn);
+  screen.WriteText(kLineCounterLabel);
   screen.WriteNumber(n);
+}
+
+void LineCounter::Show(Screen& screen, int64_t n) {
+  // Every change to the cells or the cursor moves the generation on: while it has not
+  // moved and the colours are the same, the label and the number stand as drawn last.
+  const bool intact = &screen == screen_ && screen.generation() == generation_ &&
+                      screen.fg() == fg_ && screen.bg() == bg_;
+  if (intact && n > 1 && n - 1 == shown_ && n % 10 != 0) {
+    // One more without a carry: only the last digit changes. It is written with the
+    // blank after it, which leaves the cursor where the whole counter would.
+    const char tail[] = {static_cast<char>('0' + n % 10), ' '};
+    screen.Locate(kLineCounterRow, last_digit_column_);
+    screen.WriteText(std::string_view(tail, sizeof tail));
+  } else if (intact) {
+    // The label stands: the number alone is written where ShowLineCounter writes it.
+    screen.Locate(kLineCounterRow, kLineNumberColumn);
+    screen.WriteNumber(n);
+  } else {
+    ShowLineCounter(screen, n);
+    screen_ = &screen;
+    fg_ = screen.fg();
+    bg_ = screen.bg();
+  }
+  shown_ = n;
+  last_digit_column_ = screen.cursor().col - 2;  // the cursor stands after the blank
+  generation_ = screen.generation();
 }
 
 void DrawBox(Screen& screen, int top, int bottom, int left, int right) {

@@ -17,10 +17,10 @@ constexpr int kTrackCount = 7;
 /// Fixed look of one track.
 struct TrackLook {
   Track track;
-  std::string_view label;   // 8 characters, drawn at column 6 of the label row
-  int label_row;            // the track uses this row and the two below
-  int colour;               // foreground on background 1
-  uint8_t second_glyph;     // drawn once the first pass is full
+  std::string_view label;  // 8 characters, drawn at column 6 of the label row
+  int label_row;           // the track uses this row and the two below
+  int colour;              // foreground on background 1
+  uint8_t second_glyph;    // drawn once the first pass is full
 };
 
 /// The track table: label, row, colour and second-pass glyph of every track.
@@ -48,6 +48,23 @@ class ProgressTracks {
 
 /// "Input File Line #" and `n` at row 1, column 25, in the current colours.
 void ShowLineCounter(Screen& screen, int64_t n);
+
+/// ShowLineCounter as drawn after every input line: leaves the screen as ShowLineCounter
+/// does, but while nothing else has drawn since its last call it leaves the label be, and
+/// of a number one more it writes only the last digit when no other changes.
+class LineCounter {
+ public:
+  void Show(Screen& screen, int64_t n);
+
+ private:
+  const Screen* screen_ = nullptr;  // the screen drawn on last
+  uint64_t generation_ = 0;         // its generation right after that
+  int fg_ = 0;                      // the colours the counter was drawn in
+  int bg_ = 0;
+  int64_t shown_ = 0;          // the number drawn last
+  int last_digit_column_ = 0;  // where its last digit stands on row 1
+};
+
 /// A single-line box; its inside is blanked in the current colours.
 void DrawBox(Screen& screen, int top, int bottom, int left, int right);
 /// Clears the screen and plays the falling sweep: 101 tones from 2000 Hz down to 1000 Hz.

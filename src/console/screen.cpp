@@ -1,13 +1,16 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "console/cp437.h"
 
 namespace druv {
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
 void Screen::ClearScreen() {
   cells_.fill(Cell{' ', fg_, bg_});
@@ -61,7 +64,24 @@ void Screen::ScrollUp() {
 }
 
 void Screen::WriteText(std::string_view text) {
-  for (char c : text) Put(static_cast<uint8_t>(c));
+  // Text that ends on the current row cannot wrap, so it needs no test per glyph. The
+  // line counter takes this path after every input line.
+  if (text.size() <= static_cast<size_t>(kCols + 1 - cursor_.col)) {
+    // The colours are copied first: a store to a cell could alias fg_ and bg_ and make
+    // the compiler load them again for every glyph.
+    const uint8_t fg = fg_;
+    const uint8_t bg = bg_;
+    Cell* out = cells_.data() + Index(cursor_.row, cursor_.col);
+    for (char c : text) {
+      out->glyph = static_cast<uint8_t>(c);
+      out->fg = fg;
+      out->bg = bg;
+      ++out;
+    }
+    cursor_.col += static_cast<int>(text.size());
+  } else {
+    for (char c : text) Put(static_cast<uint8_t>(c));
+  }
   ++generation_;
 }
 
@@ -72,12 +92,14 @@ void Screen::WriteLine(std::string_view text) {
 }
 
 void Screen::WriteNumber(int64_t n) {
-  std::string text = n < 0 ? "-" : " ";
+  // Built on the stack: the line counter writes a number after every input line.
+  char text[24];  // sign place, up to 20 digits, the trailing blank
+  text[0] = n < 0 ? '-' : ' ';
   // Built from the unsigned magnitude so the most negative value is written right too.
   uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  text += std::to_string(magnitude);
-  text += ' ';
-  WriteText(text);
+  char* end = std::to_chars(text + 1, text + sizeof text - 1, magnitude).ptr;
+  *end++ = ' ';
+  WriteText(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 void Screen::WriteNumberFormatted(std::string_view format, int64_t n) {

@@ -2,17 +2,21 @@
 
 namespace druv {
 
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
 void ExportRecord::StoreLine(std::string_view line) {
-  if (fill_ < lines_.size()) {
-    lines_[fill_].assign(line);
-  } else {
-    lines_.emplace_back(line);
-  }
-  ++fill_;
+  starts_.push_back(bytes_.size());
+  bytes_.append(line);
+  bytes_.append(kLineEnd);
 }
 
-void ExportRecord::WriteTo(LineWriter& out) const {
-  for (size_t i = 0; i < fill_; ++i) out.WriteLine(lines_[i]);
+std::string_view ExportRecord::line(size_t index) const {
+  const size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
+  return std::string_view(bytes_).substr(starts_[index], end - starts_[index] - kLineEnd.size());
 }
 
 }  // namespace druv

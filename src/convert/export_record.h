@@ -16,22 +16,27 @@ constexpr std::string_view kTitlePrefix = "Title: ";
 constexpr std::string_view kKeywordsPrefix = "Keywords: ";
 constexpr std::string_view kKeywordSeparator = ", ";
 
-/// The lines of the record being built. Has no fixed bound: a record is kept whole, and
-/// the line slots are reused from one record to the next.
+/// The lines of the record being built. Has no fixed bound: a record is kept whole. It is
+/// kept as it goes to the file, each line followed by CR LF, so writing it is one copy,
+/// and the storage is reused from one record to the next.
 class ExportRecord {
  public:
-  /// Copies `line` into the next slot.
+  /// Copies `line`, then CR LF, after the lines stored so far.
   void StoreLine(std::string_view line);
   /// Writes the stored lines in order, each followed by CR LF.
-  void WriteTo(LineWriter& out) const;
-  /// Forgets the stored lines; the slots stay for the next record.
-  void Clear() { fill_ = 0; }
-  size_t size() const { return fill_; }
-  std::string_view line(size_t index) const { return lines_[index]; }
+  void WriteTo(LineWriter& out) const { out.WriteRaw(bytes_); }
+  /// Forgets the stored lines; the storage stays for the next record.
+  void Clear() {
+    bytes_.clear();
+    starts_.clear();
+  }
+  size_t size() const { return starts_.size(); }
+  /// Stored line `index` (from 0), without its line end.
+  std::string_view line(size_t index) const;
 
  private:
-  std::vector<std::string> lines_;  // slots; [0, fill_) hold the record
-  size_t fill_ = 0;                 // number of lines stored since the last Clear
+  std::string bytes_;           // the stored lines, each followed by CR LF
+  std::vector<size_t> starts_;  // where each stored line begins in bytes_
 };
 
 }  // namespace druv

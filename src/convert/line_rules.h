@@ -30,6 +30,8 @@ struct LineRule {
 };
 
 constexpr bool Matches(Match match, std::string_view marker, std::string_view line) {
+  // Nearly every line fails at the first byte, so it is compared before the rest is.
+  if (!marker.empty() && (line.empty() || line[0] != marker[0])) return false;
   return match == Match::kWhole ? line == marker : line.starts_with(marker);
 }
 

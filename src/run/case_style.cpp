@@ -6,11 +6,14 @@ namespace druv {
 namespace {
 
 // Only the 26 ASCII letters change; code page 437's accented letters keep their form.
+// Written without a branch: titles mix letters and blanks too freely for a guess.
 char ToUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const bool lower = static_cast<unsigned char>(c - 'a') < 26;
+  return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
 }
 char ToLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+  return static_cast<char>(c + (upper ? 'a' - 'A' : 0));
 }
 
 bool StartsWord(char previous) {
@@ -107,24 +110,35 @@ static_assert(EndsInOtherwise(kTitleRule1) && EndsInOtherwise(kTitleRule2) &&
 }  // namespace
 
 std::string ApplyCaseStyle(CaseStyle style, std::string_view text) {
-  std::string out(text);
+  // Each letter is read from `text`, not from `out`: reading back the byte just stored
+  // would chain every letter to the one before it.
+  std::string out(text.size(), ' ');
+  char* to = out.data();
   switch (style) {
     case CaseStyle::kUpper:
-      for (char& c : out) c = ToUpper(c);
+      for (char c : text) *to++ = ToUpper(c);
       break;
     case CaseStyle::kLower:
-      for (char& c : out) c = ToLower(c);
+      for (char c : text) *to++ = ToLower(c);
       break;
-    case CaseStyle::kCapWords:
-      for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = (i == 0 || StartsWord(out[i - 1])) ? ToUpper(out[i]) : ToLower(out[i]);
+    case CaseStyle::kCapWords: {
+      // A word starts after a blank, '-' or '('; changing the case never makes or
+      // removes one of those, so the test may look at the text as it was.
+      bool starts_word = true;
+      for (char c : text) {
+        *to++ = starts_word ? ToUpper(c) : ToLower(c);
+        starts_word = StartsWord(c);
       }
       break;
-    case CaseStyle::kCapFirst:
-      for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = i == 0 ? ToUpper(out[i]) : ToLower(out[i]);
+    }
+    case CaseStyle::kCapFirst: {
+      bool first = true;
+      for (char c : text) {
+        *to++ = first ? ToUpper(c) : ToLower(c);
+        first = false;
       }
       break;
+    }
   }
   return out;
 }

@@ -16,7 +16,7 @@ bool InputReader::ReadInputLine() {
     return false;
   }
   ++line_no_;
-  ShowLineCounter(console_.screen(), line_no_);
+  counter_.Show(console_.screen(), line_no_);
   console_.Refresh();
   return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/layout.h"
+
 namespace druv {
 
 class Console;
@@ -37,6 +39,7 @@ class InputReader {
   Console& console_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
+  LineCounter counter_;    // shows line_no_ after every read
   std::string rewritten_;  // the current line once rewritten
   std::string building_;   // the next rewrite, built while the current line is still read
 };

@@ -8,15 +8,18 @@ namespace druv {
 // Byte tests on one line of text; columns count from 1. A line too short to hold the
 // whole text never matches it.
 
+// Nearly every test fails at the text's first byte, so that byte is compared before
+// memcmp is called: every input line meets many of these tests.
+
 /// True when `line` begins with `text`; an empty `text` matches no line.
 inline bool BeginsWith(std::string_view line, std::string_view text) {
-  return !text.empty() && line.size() >= text.size() &&
+  return !text.empty() && line.size() >= text.size() && line[0] == text[0] &&
          std::memcmp(line.data(), text.data(), text.size()) == 0;
 }
 
 /// True when `text` stands at column `col` of `line`.
 inline bool TextAt(std::string_view line, size_t col, std::string_view text) {
-  return line.size() >= col - 1 + text.size() &&
+  return line.size() >= col - 1 + text.size() && (text.empty() || line[col - 1] == text[0]) &&
          std::memcmp(line.data() + col - 1, text.data(), text.size()) == 0;
 }
 

@@ -2,23 +2,23 @@
 
 namespace druv {
 
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
 void RecipeBuffer::Push(std::string_view line) {
-  if (static_cast<size_t>(count_) == slots_.size()) slots_.emplace_back();
-  slots_[static_cast<size_t>(count_)].assign(line);
-  ++count_;
+  starts_.push_back(bytes_.size());
+  bytes_.append(line);
+  bytes_.append(kLineEnd);
 }
 
 void RecipeBuffer::ReplaceLast(std::string_view line) {
-  slots_[static_cast<size_t>(count_ - 1)].assign(line);
-}
-
-std::string_view RecipeBuffer::Join() {
-  joined_.clear();
-  for (int64_t i = 0; i < count_; ++i) {
-    joined_.append(slots_[static_cast<size_t>(i)]);
-    joined_.append("\r\n");
-  }
-  return joined_;
+  // The last line and its line end close the bytes: cut them off, store the new line.
+  bytes_.resize(starts_.back());
+  bytes_.append(line);
+  bytes_.append(kLineEnd);
 }
 
 }  // namespace druv

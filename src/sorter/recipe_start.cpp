@@ -1,5 +1,7 @@
 #include "sorter/recipe_start.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -34,6 +36,21 @@ constexpr StartMarker kStartMarkers[] = {
     {"", "%%%%%%%%%%%%", 1, 1, RecipeStart::kStevens},
 };
 
+// The byte a line must begin with for `marker` to hold, or 0 when the marker stands away
+// from column 1 behind any byte.
+constexpr unsigned char FirstByteOf(const StartMarker& marker) {
+  if (!marker.prefix.empty()) return static_cast<unsigned char>(marker.prefix[0]);
+  return marker.first_col == 1 ? static_cast<unsigned char>(marker.text[0]) : 0;
+}
+
+// The bytes the markers tied to column 1 begin with. Most lines begin with none of them,
+// and for those only the markers free of column 1 need testing.
+constexpr std::array<bool, 256> kTiedFirstBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (const StartMarker& marker : kStartMarkers) bytes[FirstByteOf(marker)] = true;
+  return bytes;  // byte 0 (an empty line) is marked too, by the free markers: all are tested
+}();
+
 constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quoted line
 
 constexpr std::string_view kStandardQuikBookStart = "-Begin Recipe Export-";
@@ -44,7 +61,9 @@ int FindMarkerColumn(std::string_view line, const StartMarker& marker) {
   if (!marker.prefix.empty() && !BeginsWith(line, marker.prefix)) return 0;
   for (int col = marker.first_col; col <= marker.last_col; ++col) {
     if (line.size() < col - 1 + marker.text.size()) break;  // later columns reach further
-    if (std::memcmp(line.data() + col - 1, marker.text.data(), marker.text.size()) == 0) {
+    // The first byte decides nearly every column without a call to memcmp.
+    if (line[col - 1] == marker.text[0] &&
+        std::memcmp(line.data() + col - 1, marker.text.data(), marker.text.size()) == 0) {
       return col;
     }
   }
@@ -54,15 +73,20 @@ int FindMarkerColumn(std::string_view line, const StartMarker& marker) {
 }  // namespace
 
 bool IsQuotedLine(std::string_view line) {
-  std::string_view head = line.substr(0, kQuotedColumns);
-  if (std::memchr(head.data(), '>', head.size()) != nullptr) return true;
-  // "::" may start in column 9 and so reach column 10.
-  std::string_view pair_area = line.substr(0, kQuotedColumns + 1);
-  return pair_area.find("::") != std::string_view::npos;
+  // A plain loop: every input line meets this test, and it looks at ten bytes at most.
+  const size_t columns = std::min(line.size(), kQuotedColumns);
+  for (size_t i = 0; i < columns; ++i) {
+    if (line[i] == '>') return true;
+    // "::" may start in column 9 and so reach column 10.
+    if (line[i] == ':' && i + 1 < line.size() && line[i + 1] == ':') return true;
+  }
+  return false;
 }
 
 StartMatch DetectRecipeStart(std::string_view line) {
+  const bool tied_may_hold = kTiedFirstBytes[CharAt(line, 1)];
   for (const StartMarker& marker : kStartMarkers) {
+    if (!tied_may_hold && FirstByteOf(marker) != 0) continue;
     if (int col = FindMarkerColumn(line, marker); col != 0) return {marker.start, col};
   }
   return {};

@@ -18,13 +18,6 @@ constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kEndMark = 26;  // the end-of-file mark of text files
 
-// True when text before a CR is a whole line as it stands: nothing to drop, no LF that
-// could keep the CR in the line, no end mark.
-bool IsClean(const char* text, size_t size) {
-  return std::memchr(text, kLf, size) == nullptr && std::memchr(text, kNul, size) == nullptr &&
-         std::memchr(text, kEndMark, size) == nullptr;
-}
-
 }  // namespace
 
 LineReader::LineReader(size_t buffer_size) : buffer_(std::max<size_t>(buffer_size, 1)) {}
@@ -79,12 +72,30 @@ bool LineReader::NextClean(std::string_view* line) {
   const char* begin = buffer_.data() + pos_;
   const void* cr = std::memchr(begin, kCr, end_ - pos_);
   if (cr == nullptr) return false;
-  size_t size = static_cast<const char*>(cr) - begin;
-  if (!IsClean(begin, size)) return false;
+  const size_t size = static_cast<const char*>(cr) - begin;
+  const size_t cr_pos = pos_ + size;
+  // The text before the CR is the whole line as it stands only with nothing to drop, no
+  // LF that could keep the CR in the line and no end mark.
+  if (NextOf(kLf, &next_lf_) < cr_pos || NextOf(kNul, &next_nul_) < cr_pos ||
+      NextOf(kEndMark, &next_end_mark_) < cr_pos) {
+    return false;
+  }
   *line = std::string_view(begin, size);
-  pos_ += size + 1;
+  pos_ = cr_pos + 1;
   skip_lf_ = true;
   return true;
+}
+
+size_t LineReader::NextOf(char byte, size_t* next) {
+  if (*next < pos_) *next = Find(byte);
+  return *next;
+}
+
+size_t LineReader::Find(char byte) const {
+  const char* begin = buffer_.data() + pos_;
+  const void* found = std::memchr(begin, byte, end_ - pos_);
+  return found != nullptr ? pos_ + static_cast<size_t>(static_cast<const char*>(found) - begin)
+                          : end_;
 }
 
 bool LineReader::NextAssembled(std::string_view* line) {
@@ -143,6 +154,9 @@ bool LineReader::Fill() {
     ssize_t got = read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       end_ = static_cast<size_t>(got);
+      next_lf_ = Find(kLf);
+      next_nul_ = Find(kNul);
+      next_end_mark_ = Find(kEndMark);
       return true;
     }
     if (got == 0) {

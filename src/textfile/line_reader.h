@@ -35,6 +35,11 @@ class LineReader {
   bool AppendText(const char* text, size_t size);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
+  /// Where the next `byte` at or after pos_ stands (end_ when none); searches again only
+  /// once the position kept in `*next` has been passed.
+  size_t NextOf(char byte, size_t* next);
+  /// Searches the buffer from pos_ for `byte`; end_ when it is not there.
+  size_t Find(char byte) const;
 
   int fd_ = -1;
   std::string path_;
@@ -44,6 +49,12 @@ class LineReader {
   bool source_done_ = false;  // read(2) returned 0, or a byte 26 was met
   bool skip_lf_ = false;      // the last line ended in CR: an LF right after it is part of it
   std::string assembled_;     // a line that needed rewriting (NUL, LF) is built here
+  // The first LF, NUL and byte 26 at or after some earlier pos_ (end_ when none), found
+  // at each fill and again only once a line has passed them: a clean line costs the
+  // memchr for its CR, and in a CR LF file one more for the LF after it.
+  size_t next_lf_ = 0;
+  size_t next_nul_ = 0;
+  size_t next_end_mark_ = 0;
 };
 
 }  // namespace druv

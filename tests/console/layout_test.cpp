@@ -116,6 +116,52 @@ TEST(LineCounter, FollowsTheText) {
   EXPECT_EQ("Input File Line # 40000 ", RowSlice(screen, 1, 25, 48));
 }
 
+// The counter drawn after every line must leave the screen as a full redraw does,
+// whatever was drawn or coloured between two lines.
+TEST(LineCounter, LeavesTheScreenAsAFullRedrawDoes) {
+  Screen drawn, reference;
+  LineCounter counter;
+  auto both = [&](auto step) {
+    step(drawn);
+    step(reference);
+  };
+  auto expect_same = [&](const std::string& when) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      for (int col = 1; col <= Screen::kCols; ++col) {
+        ASSERT_EQ(reference.At(row, col), drawn.At(row, col))
+            << when << " at " << row << "," << col;
+      }
+    }
+    EXPECT_EQ(reference.cursor(), drawn.cursor()) << when;
+  };
+  auto show = [&](int64_t n, const std::string& when) {
+    uint64_t before = drawn.generation();
+    counter.Show(drawn, n);
+    ShowLineCounter(reference, n);
+    EXPECT_NE(before, drawn.generation()) << when;
+    expect_same(when);
+  };
+  both([](Screen& s) { s.SetColour(15, 1); });
+  show(1, "first");
+  show(2, "next line");
+  for (int64_t n = 3; n <= 1001; ++n) show(n, "more digits");
+  show(7, "fewer digits");
+  both([](Screen& s) { s.SetColour(12, 1); });
+  show(8, "new foreground");
+  both([](Screen& s) { s.SetColour(12, 4); });
+  show(9, "new background");
+  show(10, "carry");
+  both([](Screen& s) {
+    s.Locate(1, 30);
+    s.WriteText("xx");
+  });
+  show(11, "text over the label");
+  both([](Screen& s) { s.Locate(5, 5); });
+  show(12, "cursor moved away");
+  both([](Screen& s) { s.ClearScreen(); });
+  show(13, "cleared");
+}
+
 TEST(Box, ConversionBoxCellByCell) {
   Screen screen;
   screen.SetColour(7, 0);

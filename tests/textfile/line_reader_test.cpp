@@ -80,6 +80,11 @@ TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
        "b"s,
        {"a"}},
       {"one\r\ntwo\r\nthree", {"one", "two", "three"}},
+      // Clean lines before and after each kind of byte that needs the slow path: where
+      // the next one stands must be found anew once a line has passed it.
+      {"a\r\nb\r\nc\0d\r\ne\r\nf\ng\r\nh\r\n\0i\r\nj\nk\r\nl\r\nm\x1a"
+       "n\r"s,
+       {"a", "b", "cd", "e", "f\ng", "h", "i", "j\nk", "l", "m"}},
   };
   for (const auto& c : kCases) {
     ASSERT_EQ(c.want, ReferenceLines(c.input))
