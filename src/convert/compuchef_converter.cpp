@@ -4,7 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/line_rules.h"
-#include "convert/text_cuts.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 namespace {
@@ -89,7 +89,7 @@ std::string CompuChefKeywordsLine(std::string_view line, const CaseSettings& set
   for (const CategoryField& field : kCategoryFields) {
     // Leading blanks of a field stay; only its trailing blanks go.
     const std::string keyword = ApplyCaseStyle(
-        CaseStyle::kLower, TrimTrailingBlanks(Columns(line, field.column, field.width)));
+        CaseStyle::kLower, TrimTrailingBlanks(ColumnsFrom(line, field.column, field.width)));
     if (keyword.empty()) break;
     if (!first) result += kKeywordSeparator;
     result += ApplyCaseStyle(style, keyword);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "convert/export_record.h"
-#include "convert/text_cuts.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/line_rules.h"
-#include "convert/text_cuts.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/line_rules.h"
-#include "convert/text_cuts.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 namespace {
@@ -72,7 +72,7 @@ std::string VittlesTitleLine(std::string_view line, const CaseSettings& settings
 
 std::string VittlesKeywordsLine(std::string_view line, const CaseSettings& settings) {
   std::string keywords = ApplyCaseStyle(KeywordRule1(settings),
-                                        TrimBlanks(Columns(line, kTextColumn, kKeywordsWidth)));
+                                        TrimBlanks(ColumnsFrom(line, kTextColumn, kKeywordsWidth)));
   if (keywords.empty()) keywords = FallbackRule1(settings);
   return std::string(kKeywordsPrefix) + keywords;
 }

@@ -2,7 +2,7 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "sorter/line_text.h"
+#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
 
 namespace druv {

@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "sorter/line_text.h"
+#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
 
 namespace druv {
@@ -92,7 +92,7 @@ bool PassesColumnCheck(InputReader& input) {
   if (kColumnOneMarks.find(first) != std::string_view::npos) {
     std::string& rewrite = input.StartRewrite();
     rewrite.append(kDashLine13);
-    rewrite.append(Columns(line, kMarkTailFirst, kMarkTailLast));
+    rewrite.append(ColumnRange(line, kMarkTailFirst, kMarkTailLast));
     input.CommitRewrite();
     return true;
   }
@@ -115,7 +115,7 @@ bool IsDashEntryEnd(std::string_view line) {
   for (std::string_view end : kDashEntryEnds) {
     if (BeginsWith(line, end)) return true;
   }
-  std::string_view run = Columns(line, kDashRunColumn, kDashRunColumn + kDashRunLength - 1);
+  std::string_view run = ColumnRange(line, kDashRunColumn, kDashRunColumn + kDashRunLength - 1);
   return run.size() == kDashRunLength && run.find_first_not_of('-') == std::string_view::npos;
 }
 

@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "sorter/line_text.h"
+#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
 
 namespace druv {
@@ -47,7 +47,7 @@ bool IsLabelled(std::string_view line, const LabelledLine& labelled) {
 
 void RewriteTitle(InputReader& input, CaseStyle style) {
   std::string_view text =
-      TrimBlanks(Columns(input.current(), kTitleLine.text_first, kTitleLine.text_last));
+      TrimBlanks(ColumnRange(input.current(), kTitleLine.text_first, kTitleLine.text_last));
   std::string styled = ApplyCaseStyle(style, text);
   std::string& rewrite = input.StartRewrite();
   rewrite.append(kTitleLine.prefix);
@@ -57,7 +57,7 @@ void RewriteTitle(InputReader& input, CaseStyle style) {
 
 void RewriteKeywords(InputReader& input, CaseStyle style) {
   std::string_view text =
-      TrimBlanks(Columns(input.current(), kKeywordsLine.text_first, kKeywordsLine.text_last));
+      TrimBlanks(ColumnRange(input.current(), kKeywordsLine.text_first, kKeywordsLine.text_last));
   std::string keywords = ApplyCaseStyle(CaseStyle::kLower, text);
   if (keywords.empty()) keywords = kEmptyKeywords;
   std::string styled = ApplyCaseStyle(style, keywords);

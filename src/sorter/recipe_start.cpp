@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "sorter/line_text.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 
@@ -94,7 +94,7 @@ StartMatch DetectRecipeStart(std::string_view line) {
 
 void AppendStandardQuikBookStart(std::string_view line, std::string* out) {
   out->append(kStandardQuikBookStart);
-  out->append(Columns(line, kLowerCaseTailColumn, kLowerCaseTailLast));
+  out->append(ColumnRange(line, kLowerCaseTailColumn, kLowerCaseTailLast));
 }
 
 }  // namespace druv

@@ -5,8 +5,8 @@
 
 namespace druv {
 
-// Byte tests on one line of text; columns count from 1. A line too short to hold the
-// whole text never matches it.
+// Byte tests and cuts on one line of text, shared by the sort phase and the converters;
+// columns count from 1. A line too short to hold the whole text never matches it.
 
 // Nearly every test fails at the text's first byte, so that byte is compared before
 // memcmp is called: every input line meets many of these tests.
@@ -29,22 +29,36 @@ inline unsigned char CharAt(std::string_view line, size_t col) {
 }
 
 /// Columns `first` to `last` of `line`, fewer where the line is shorter.
-inline std::string_view Columns(std::string_view line, size_t first, size_t last) {
+inline std::string_view ColumnRange(std::string_view line, size_t first, size_t last) {
   if (first > line.size()) return {};
   return line.substr(first - 1, last - first + 1);
 }
 
+/// The characters from `column` to the end; empty when the line is shorter.
+constexpr std::string_view FromColumn(std::string_view line, size_t column) {
+  return column - 1 < line.size() ? line.substr(column - 1) : std::string_view();
+}
+
+/// At most `count` characters from `column` on; shorter or empty near the line's end.
+constexpr std::string_view ColumnsFrom(std::string_view line, size_t column, size_t count) {
+  return FromColumn(line, column).substr(0, count);
+}
+
 /// `text` without blanks (code 32) at the start.
-inline std::string_view TrimLeadingBlanks(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+constexpr std::string_view TrimLeadingBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+/// `text` without blanks at the end.
+constexpr std::string_view TrimTrailingBlanks(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
 /// `text` without blanks at either end.
-inline std::string_view TrimBlanks(std::string_view text) {
-  text = TrimLeadingBlanks(text);
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  return TrimTrailingBlanks(TrimLeadingBlanks(text));
 }
 
 }  // namespace druv
