@@ -108,11 +108,9 @@ void LineCounter::Show(Screen& screen, int64_t n) {
   const bool intact = &screen == screen_ && screen.generation() == generation_ &&
                       screen.fg() == fg_ && screen.bg() == bg_;
   if (intact && n > 1 && n - 1 == shown_ && n % 10 != 0) {
-    // One more without a carry: only the last digit changes. It is written with the
-    // blank after it, which leaves the cursor where the whole counter would.
-    const char tail[] = {static_cast<char>('0' + n % 10), ' '};
-    screen.Locate(kLineCounterRow, last_digit_column_);
-    screen.WriteText(std::string_view(tail, sizeof tail));
+    // One more without a carry: only the last digit changes, and the cursor already
+    // stands where the whole counter would leave it, after the blank behind the number.
+    screen.PutGlyph(kLineCounterRow, last_digit_column_, static_cast<uint8_t>('0' + n % 10));
   } else if (intact) {
     // The label stands: the number alone is written where ShowLineCounter writes it.
     screen.Locate(kLineCounterRow, kLineNumberColumn);

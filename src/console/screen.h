@@ -51,6 +51,11 @@ class Screen {
   /// "####": right-aligned in four columns; a longer number is written in full.
   void WriteNumberFormatted(std::string_view format, int64_t n);
   void WriteBlanks(int64_t count);
+  /// Draws one glyph at a place in the current colours; the cursor stays where it is.
+  void PutGlyph(int row, int col, uint8_t glyph) {
+    cells_[Index(row, col)] = Cell{glyph, fg_, bg_};
+    ++generation_;
+  }
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
   const Cursor& cursor() const { return cursor_; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "textfile/line_text.h"
@@ -43,12 +46,47 @@ constexpr unsigned char FirstByteOf(const StartMarker& marker) {
   return marker.first_col == 1 ? static_cast<unsigned char>(marker.text[0]) : 0;
 }
 
-// The bytes the markers tied to column 1 begin with. Most lines begin with none of them,
-// and for those only the markers free of column 1 need testing.
-constexpr std::array<bool, 256> kTiedFirstBytes = [] {
-  std::array<bool, 256> bytes{};
-  for (const StartMarker& marker : kStartMarkers) bytes[FirstByteOf(marker)] = true;
-  return bytes;  // byte 0 (an empty line) is marked too, by the free markers: all are tested
+constexpr size_t kMarkerCount = std::size(kStartMarkers);
+static_assert(kMarkerCount <= 16, "the candidate sets are 16 bits wide");
+
+// For each first byte of a line, the markers that can hold on it, as bits in table order.
+// A marker tied to column 1 needs its own first byte; the others may hold behind any.
+// Most lines begin with a byte no tied marker begins with, and meet one test only.
+constexpr std::array<uint16_t, 256> kCandidates = [] {
+  std::array<uint16_t, 256> candidates{};
+  for (size_t i = 0; i < kMarkerCount; ++i) {
+    const unsigned char first = FirstByteOf(kStartMarkers[i]);
+    for (size_t byte = 0; byte < 256; ++byte) {
+      if (first == 0 || byte == first) candidates[byte] |= static_cast<uint16_t>(1u << i);
+    }
+  }
+  return candidates;
+}();
+
+// The first bytes a line must have for a marker tied to column 1 (its prefix, or else its
+// text), up to four; a marker free of column 1 lets every line through.
+struct MarkerHead {
+  char bytes[4] = {};
+  size_t count = 0;
+  constexpr bool MayBegin(const char* head) const {
+    for (size_t i = 0; i < count; ++i) {
+      if (head[i] != bytes[i]) return false;
+    }
+    return true;
+  }
+};
+
+constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
+  std::array<MarkerHead, kMarkerCount> heads{};
+  for (size_t i = 0; i < kMarkerCount; ++i) {
+    const StartMarker& marker = kStartMarkers[i];
+    std::string_view begins = !marker.prefix.empty()  ? marker.prefix
+                              : marker.first_col == 1 ? marker.text
+                                                      : std::string_view();
+    heads[i].count = std::min<size_t>(begins.size(), 4);
+    for (size_t j = 0; j < heads[i].count; ++j) heads[i].bytes[j] = begins[j];
+  }
+  return heads;
 }();
 
 constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quoted line
@@ -57,15 +95,43 @@ constexpr std::string_view kStandardQuikBookStart = "-Begin Recipe Export-";
 constexpr size_t kLowerCaseTailColumn = 22;  // the rest of the line, from here...
 constexpr size_t kLowerCaseTailLast = 78;    // ...to here, is kept
 
+// The high bit of each byte of the result is set where that byte of `x` is zero; exact
+// for every byte, unlike the shorter form that can flag a byte above a true zero.
+constexpr uint64_t ZeroBytes(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+bool TextAtOffset(std::string_view line, size_t at, std::string_view text) {
+  return std::memcmp(line.data() + at, text.data(), text.size()) == 0;
+}
+
 int FindMarkerColumn(std::string_view line, const StartMarker& marker) {
   if (!marker.prefix.empty() && !BeginsWith(line, marker.prefix)) return 0;
-  for (int col = marker.first_col; col <= marker.last_col; ++col) {
-    if (line.size() < col - 1 + marker.text.size()) break;  // later columns reach further
-    // The first byte decides nearly every column without a call to memcmp.
-    if (line[col - 1] == marker.text[0] &&
-        std::memcmp(line.data() + col - 1, marker.text.data(), marker.text.size()) == 0) {
-      return col;
+  const std::string_view text = marker.text;
+  if (line.size() < text.size()) return 0;
+  const size_t first = static_cast<size_t>(marker.first_col) - 1;
+  // The last column at which the text still fits on the line.
+  const size_t last = std::min(static_cast<size_t>(marker.last_col) - 1, line.size() - text.size());
+  if (first > last) return 0;
+  if (first == last) return BeginsWith(line.substr(first), text) ? marker.first_col : 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A range of at most eight columns: one 8-byte load shows every column holding the
+    // text's first byte, so most lines are passed over without a loop.
+    if (last - first < 8 && first + 8 <= line.size()) {
+      uint64_t bytes;
+      std::memcpy(&bytes, line.data() + first, sizeof bytes);
+      uint64_t hits = ZeroBytes(bytes ^ (0x0101010101010101ULL * static_cast<uint8_t>(text[0])));
+      if (last - first < 7) hits &= (uint64_t{1} << (8 * (last - first + 1))) - 1;
+      for (; hits != 0; hits &= hits - 1) {
+        const size_t at = first + static_cast<size_t>(std::countr_zero(hits)) / 8;
+        if (TextAtOffset(line, at, text)) return static_cast<int>(at) + 1;
+      }
+      return 0;
     }
+  }
+  for (size_t at = first; at <= last; ++at) {
+    if (line[at] == text[0] && TextAtOffset(line, at, text)) return static_cast<int>(at) + 1;
   }
   return 0;
 }
@@ -84,9 +150,15 @@ bool IsQuotedLine(std::string_view line) {
 }
 
 StartMatch DetectRecipeStart(std::string_view line) {
-  const bool tied_may_hold = kTiedFirstBytes[CharAt(line, 1)];
-  for (const StartMarker& marker : kStartMarkers) {
-    if (!tied_may_hold && FirstByteOf(marker) != 0) continue;
+  // The line's first four bytes (blanks where it is shorter: no marker that could hold on
+  // a shorter line needs them) rule out most markers tied to column 1 at once.
+  char head[4] = {' ', ' ', ' ', ' '};
+  std::memcpy(head, line.data(), std::min(line.size(), sizeof head));
+  // Lowest bit first keeps the order of the tests.
+  for (unsigned bits = kCandidates[CharAt(line, 1)]; bits != 0; bits &= bits - 1) {
+    const size_t index = static_cast<size_t>(std::countr_zero(bits));
+    if (!kHeads[index].MayBegin(head)) continue;
+    const StartMarker& marker = kStartMarkers[index];
     if (int col = FindMarkerColumn(line, marker); col != 0) return {marker.start, col};
   }
   return {};

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "textfile/file_failure.h"
+#include "textfile/special_byte_scan.h"
 
 namespace druv {
 namespace {
@@ -20,7 +21,8 @@ constexpr char kEndMark = 26;  // the end-of-file mark of text files
 
 }  // namespace
 
-LineReader::LineReader(size_t buffer_size) : buffer_(std::max<size_t>(buffer_size, 1)) {}
+LineReader::LineReader(size_t buffer_size)
+    : capacity_(std::max<size_t>(buffer_size, 1)), buffer_(capacity_ + kLineScanPadding) {}
 
 LineReader::~LineReader() {
   Close();
@@ -70,32 +72,15 @@ bool LineReader::Next(std::string_view* line) {
 
 bool LineReader::NextClean(std::string_view* line) {
   const char* begin = buffer_.data() + pos_;
-  const void* cr = std::memchr(begin, kCr, end_ - pos_);
-  if (cr == nullptr) return false;
-  const size_t size = static_cast<const char*>(cr) - begin;
-  const size_t cr_pos = pos_ + size;
-  // The text before the CR is the whole line as it stands only with nothing to drop, no
-  // LF that could keep the CR in the line and no end mark.
-  if (NextOf(kLf, &next_lf_) < cr_pos || NextOf(kNul, &next_nul_) < cr_pos ||
-      NextOf(kEndMark, &next_end_mark_) < cr_pos) {
-    return false;
-  }
+  const size_t left = end_ - pos_;
+  // The line stands as it is only when the first byte that matters is its CR: no NUL to
+  // drop, no LF that could keep the CR in the line, no end mark.
+  const size_t size = FindLineSpecial(begin, left);
+  if (size == left || begin[size] != kCr) return false;
   *line = std::string_view(begin, size);
-  pos_ = cr_pos + 1;
+  pos_ += size + 1;
   skip_lf_ = true;
   return true;
-}
-
-size_t LineReader::NextOf(char byte, size_t* next) {
-  if (*next < pos_) *next = Find(byte);
-  return *next;
-}
-
-size_t LineReader::Find(char byte) const {
-  const char* begin = buffer_.data() + pos_;
-  const void* found = std::memchr(begin, byte, end_ - pos_);
-  return found != nullptr ? pos_ + static_cast<size_t>(static_cast<const char*>(found) - begin)
-                          : end_;
 }
 
 bool LineReader::NextAssembled(std::string_view* line) {
@@ -151,12 +136,9 @@ bool LineReader::Fill() {
   pos_ = end_ = 0;
   if (source_done_) return false;
   for (;;) {
-    ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got = read(fd_, buffer_.data(), capacity_);
     if (got > 0) {
       end_ = static_cast<size_t>(got);
-      next_lf_ = Find(kLf);
-      next_nul_ = Find(kNul);
-      next_end_mark_ = Find(kEndMark);
       return true;
     }
     if (got == 0) {

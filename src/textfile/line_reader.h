@@ -10,7 +10,8 @@ namespace druv {
 /// Reads a text file line by line by the program's rules: a CR ends a line and swallows
 /// an LF right after it; a lone LF stays in the line, and so does a CR right after such
 /// an LF; NUL bytes are dropped; the file ends at its last byte or at a byte 26; lines
-/// may be of any length. One large buffer and memchr; a clean line costs no allocation.
+/// may be of any length. One large buffer and one scan for the bytes that matter; a clean
+/// line costs no copy and no allocation.
 class LineReader {
  public:
   explicit LineReader(size_t buffer_size = size_t{1} << 20);
@@ -35,26 +36,16 @@ class LineReader {
   bool AppendText(const char* text, size_t size);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
-  /// Where the next `byte` at or after pos_ stands (end_ when none); searches again only
-  /// once the position kept in `*next` has been passed.
-  size_t NextOf(char byte, size_t* next);
-  /// Searches the buffer from pos_ for `byte`; end_ when it is not there.
-  size_t Find(char byte) const;
 
   int fd_ = -1;
   std::string path_;
-  std::vector<char> buffer_;  // the file's bytes from pos_ to end_ are not read yet
+  size_t capacity_;           // bytes one read may bring
+  std::vector<char> buffer_;  // capacity_ plus scan padding; bytes pos_..end_ not read yet
   size_t pos_ = 0;
   size_t end_ = 0;
   bool source_done_ = false;  // read(2) returned 0, or a byte 26 was met
   bool skip_lf_ = false;      // the last line ended in CR: an LF right after it is part of it
   std::string assembled_;     // a line that needed rewriting (NUL, LF) is built here
-  // The first LF, NUL and byte 26 at or after some earlier pos_ (end_ when none), found
-  // at each fill and again only once a line has passed them: a clean line costs the
-  // memchr for its CR, and in a CR LF file one more for the LF after it.
-  size_t next_lf_ = 0;
-  size_t next_nul_ = 0;
-  size_t next_end_mark_ = 0;
 };
 
 }  // namespace druv

@@ -8,12 +8,13 @@ namespace druv {
 // Byte tests and cuts on one line of text, shared by the sort phase and the converters;
 // columns count from 1. A line too short to hold the whole text never matches it.
 
-// Nearly every test fails at the text's first byte, so that byte is compared before
+// Nearly every test fails at the text's first two bytes, so they are compared before
 // memcmp is called: every input line meets many of these tests.
 
 /// True when `line` begins with `text`; an empty `text` matches no line.
 inline bool BeginsWith(std::string_view line, std::string_view text) {
   return !text.empty() && line.size() >= text.size() && line[0] == text[0] &&
+         (text.size() < 2 || line[1] == text[1]) &&
          std::memcmp(line.data(), text.data(), text.size()) == 0;
 }
 
