@@ -79,7 +79,7 @@ class TerminalDevice : public Device {
   bool drawn_ = false;             // some frame has been drawn
   Cursor shown_cursor_;            // the cursor of the frame drawn last
   std::chrono::milliseconds frame_interval_;  // about 30 frames a second by default
-  Clock::time_point next_frame_;   // a throttled Present draws from here on
+  Clock::time_point next_frame_;              // a throttled Present draws from here on
   Clock::time_point last_tone_end_;
   bool toned_ = false;        // a tone has sounded, last_tone_end_ is valid
   bool output_gone_ = false;  // a write failed for good: nothing more is sent

@@ -62,8 +62,8 @@ bool ConverterFrame::DropLines(int count) {
 }
 
 void ConverterFrame::FlushRecord() {
-  record_.StoreLine(kExportEndLine);
-  record_.WriteTo(output_);
+  record_.Push(kExportEndLine);
+  output_.WriteRaw(record_.bytes());
   record_.Clear();
   ++converted_;
   screen_.Locate(setup_.row, kCountColumn);

@@ -47,7 +47,7 @@ class ConverterFrame {
   /// Reads and drops `count` lines. Returns false when the file ran out before that.
   bool DropLines(int count);
 
-  void StoreLine(std::string_view line) { record_.StoreLine(line); }
+  void StoreLine(std::string_view line) { record_.Push(line); }
   /// Ends the record: stores the export end line in place of the recipe's own end line,
   /// writes the record, counts it and shows the count. Throws FileFailure.
   void FlushRecord();

@@ -2,8 +2,8 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 
@@ -39,7 +39,7 @@ bool IsTerminator(const PlainCollector& collector, std::string_view line) {
 }  // namespace
 
 void WriteRecipe(CollectContext& ctx, SortFileId file, Track track) {
-  ctx.files.Get(file).WriteRaw(ctx.buffer.Join());
+  ctx.files.Get(file).WriteRaw(ctx.buffer.bytes());
   ctx.buffer.Clear();
   ctx.tracks.Advance(ctx.screen, track);
 }

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "console/layout.h"
 #include "run/error_screen_id.h"
 #include "run/settings.h"
+#include "sorter/recipe_buffer.h"
 #include "sorter/recipe_start.h"
 #include "sorter/sort_files.h"
 
 namespace druv {
 
 class InputReader;
-class RecipeBuffer;
 class Screen;
 
 /// What every collector works with: the input, the screen, the files, the tracks and the
@@ -47,7 +48,7 @@ struct CollectResult {
 };
 
 /// Most lines a recipe may hold before its end line.
-constexpr int64_t kMaxRecipeLines = 200;
+constexpr size_t kMaxRecipeLines = 200;
 /// Background of every sort-phase colour (blue).
 constexpr int kSortBackground = 1;
 

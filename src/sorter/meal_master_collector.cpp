@@ -4,8 +4,8 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 
@@ -101,7 +101,7 @@ bool PassesColumnCheck(InputReader& input) {
 
 // The 3rd to 5th lines of a dash-line recipe hold title, categories and servings;
 // `stored` is the count of lines stored before this one.
-void RewriteByPosition(InputReader& input, int64_t stored) {
+void RewriteByPosition(InputReader& input, size_t stored) {
   if (stored < 2 || stored > 4) return;
   std::string_view text = TrimLeadingBlanks(input.current());
   std::string& rewrite = input.StartRewrite();

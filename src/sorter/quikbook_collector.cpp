@@ -4,8 +4,8 @@
 
 #include "console/screen.h"
 #include "sorter/input_reader.h"
-#include "textfile/line_text.h"
 #include "sorter/recipe_buffer.h"
+#include "textfile/line_text.h"
 
 namespace druv {
 

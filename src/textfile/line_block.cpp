@@ -1,4 +1,4 @@
-#include "sorter/recipe_buffer.h"
+#include "textfile/line_block.h"
 
 namespace druv {
 
@@ -8,13 +8,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-void RecipeBuffer::Push(std::string_view line) {
+void LineBlock::Push(std::string_view line) {
   starts_.push_back(bytes_.size());
   bytes_.append(line);
   bytes_.append(kLineEnd);
 }
 
-void RecipeBuffer::ReplaceLast(std::string_view line) {
+void LineBlock::ReplaceLast(std::string_view line) {
   // The last line and its line end close the bytes: cut them off, store the new line.
   bytes_.resize(starts_.back());
   bytes_.append(line);
