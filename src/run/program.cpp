@@ -34,6 +34,8 @@ int RunProgram(const std::optional<std::string>& input_file) {
     status = RunSequence(console, input_file).Run();
   } catch (const Interrupted& stop) {
     status = 128 + stop.signal;
+    // The shell's prompt then starts on a line of its own, not after the program's text.
+    if (console.screen().cursor().col != 1) console.screen().WriteLine();
   }
   console.Finish();
   return status;
