@@ -15,11 +15,12 @@
 
 namespace druv {
 
-const char* const kFilesTheRunEmpties[13] = {
-    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",   "STEVENS",
-    "IMPORT.MMF", "CC2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
-
 namespace {
+
+// The output files that converters empty; with the sort files, all that a run empties.
+// (MM2QBOUT is only appended to.)
+constexpr std::string_view kEmptiedOutputFiles[] = {"CC2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT",
+                                                    "VT2QBOUT"};
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 
@@ -28,13 +29,15 @@ constexpr std::string_view kInputPrompt = "What is the name of the Input File? =
 void RefuseOwnWorkFile(const std::string& input_name) {
   FileIdentity input;
   if (!IdentifyFile(input_name, &input)) return;  // the open will report it
-  for (const char* name : kFilesTheRunEmpties) {
+  auto refuse_if_same = [&](std::string_view name) {
     FileIdentity work;
-    if (IdentifyFile(name, &work) && work == input) {
+    if (IdentifyFile(std::string(name), &work) && work == input) {
       throw FileFailure{"Input file is a work file of this program", input_name,
-                        std::string("the run would empty ") + name};
+                        "the run would empty " + std::string(name)};
     }
-  }
+  };
+  for (std::string_view name : kSortFileNames) refuse_if_same(name);
+  for (std::string_view name : kEmptiedOutputFiles) refuse_if_same(name);
 }
 
 }  // namespace

@@ -38,7 +38,4 @@ class RunSequence {
   std::optional<std::string> input_file_;
 };
 
-/// The work files a run empties; the input may be none of them.
-extern const char* const kFilesTheRunEmpties[13];
-
 }  // namespace druv
