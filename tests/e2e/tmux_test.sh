@@ -56,6 +56,24 @@ wait_for() {
   fail "waited ${seconds}s for \"$text\""
 }
 
+# Polls the pane until it no longer shows `text`, for at most `seconds`.
+wait_gone() {
+  local text=$1 seconds=$2 tries
+  for ((tries = seconds * 10; tries > 0; tries--)); do
+    if ! capture | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "waited ${seconds}s for \"$text\" to go"
+}
+
+# Clears the pane and waits until it is clear, so that what a later wait sees was drawn
+# by the next command, not left over from the last one.
+clear_pane() {
+  tm send-keys -t "$session" -l "clear"
+  tm send-keys -t "$session" Enter
+  wait_gone "$prompt" 10
+}
+
 # Checks that row `row` of the pane contains `text`.
 row_has() {
   local row=$1 text=$2
@@ -94,13 +112,15 @@ tm resize-window -t "$session" -x 80 -y 25 >/dev/null 2>&1
 size=$(tm display-message -p -t "$session" '#{pane_width}x#{pane_height}')
 [[ $size == 80x25 ]] || fail "the pane is $size, not 80x25"
 
+prompt="What is the name of the Input File? =*---> ? "
+
 # One command line: the terminal's settings as the shell runs a program, druv, its exit
 # status, and the settings right after it.
 printf -v command 'stty -g > stty.before; %q; echo $? > druv.status; stty -g > stty.after' "$druv"
 tm send-keys -t "$session" -l "$command"
 tm send-keys -t "$session" Enter
 
-wait_for "What is the name of the Input File? =*---> ? " 10
+wait_for "$prompt" 10
 tm send-keys -t "$session" -l "MAIL.TXT"
 tm send-keys -t "$session" Enter
 
@@ -122,11 +142,12 @@ status=$(<"$scratch/druv.status")
 same_settings stty.before stty.after
 
 # Ctrl-C at the prompt: the stop signal ends the run with 130 and the terminal restored.
-printf -v command 'clear; stty -g > stty.before2; %q; echo $? > druv.status2; stty -g > stty.after2' \
+clear_pane
+printf -v command 'stty -g > stty.before2; %q; echo $? > druv.status2; stty -g > stty.after2' \
   "$druv"
 tm send-keys -t "$session" -l "$command"
 tm send-keys -t "$session" Enter
-wait_for "What is the name of the Input File? =*---> ? " 10
+wait_for "$prompt" 10
 tm send-keys -t "$session" -l "MAIL"
 tm send-keys -t "$session" C-c
 wait_for_file "$scratch/stty.after2" 10
@@ -136,10 +157,11 @@ same_settings stty.before2 stty.after2
 
 # Ctrl-Z at the prompt: druv hands the terminal back and stops, the shell's prompt comes
 # back with the settings it had; after fg druv draws its screen again and runs to the end.
-printf -v command 'clear; stty -g > stty.before3; %q' "$druv"
+clear_pane
+printf -v command 'stty -g > stty.before3; %q' "$druv"
 tm send-keys -t "$session" -l "$command"
 tm send-keys -t "$session" Enter
-wait_for "What is the name of the Input File? =*---> ? " 10
+wait_for "$prompt" 10
 tm send-keys -t "$session" C-z
 wait_for "Stopped" 10
 tm send-keys -t "$session" -l "stty -g > stty.stopped"
@@ -147,9 +169,10 @@ tm send-keys -t "$session" Enter
 wait_for_file "$scratch/stty.stopped" 10
 same_settings stty.before3 stty.stopped
 # The pane is cleared first, so the prompt seen after fg is one druv drew anew.
-tm send-keys -t "$session" -l "clear; fg; echo \$? > druv.status3; stty -g > stty.after3"
+clear_pane
+tm send-keys -t "$session" -l "fg; echo \$? > druv.status3; stty -g > stty.after3"
 tm send-keys -t "$session" Enter
-wait_for "What is the name of the Input File? =*---> ? " 10
+wait_for "$prompt" 10
 screen_has "Bytes free"
 tm send-keys -t "$session" -l "MAIL.TXT"
 tm send-keys -t "$session" Enter
