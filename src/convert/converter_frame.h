@@ -5,7 +5,7 @@
 
 #include "console/screen.h"
 #include "convert/export_record.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 

@@ -5,7 +5,7 @@
 
 #include "convert/converter_frame.h"
 #include "convert/line_rules.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace druv {
 

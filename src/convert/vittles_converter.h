@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace druv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "run/error_screen_id.h"
+#include "sorter/recipe_fault.h"
 
 namespace druv {
 

@@ -5,9 +5,10 @@
 #include "console/ask_line.h"
 #include "console/directory_listing.h"
 #include "console/layout.h"
+#include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "run/error_screens.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
 #include "textfile/line_reader.h"
@@ -120,7 +121,7 @@ void RunSequence::RunConversionPhase() {
 
 void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
-  screen_.WriteLine(failure.Report());
+  WriteWrapped(screen_, failure.Report());
   screen_.WriteLine("Hit any key to return to system");
   console_.WaitForAnyKey();
 }

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/layout.h"
-#include "run/error_screen_id.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "sorter/recipe_buffer.h"
+#include "sorter/recipe_fault.h"
 #include "sorter/recipe_start.h"
 #include "sorter/sort_files.h"
 

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/layout.h"
-#include "run/error_screen_id.h"
-#include "run/settings.h"
+#include "settings/settings.h"
+#include "sorter/recipe_fault.h"
 #include "sorter/sort_files.h"
 #include "textfile/line_reader.h"
 

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/layout.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
 #include "test_support.h"

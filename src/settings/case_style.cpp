@@ -1,6 +1,6 @@
 #include <span>
 
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace druv {
 namespace {
