@@ -28,7 +28,7 @@ LineReader::~LineReader() {
   Close();
 }
 
-void LineReader::Open(const std::string& path) {
+void LineReader::Open(const std::string& path, LineEnds ends) {
   Close();
   if (path.empty()) throw FailureFor(ENOENT, path);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -44,6 +44,8 @@ void LineReader::Open(const std::string& path) {
   pos_ = end_ = 0;
   source_done_ = false;
   skip_lf_ = false;
+  lf_ends_line_ = ends == LineEnds::kAny;
+  saw_cr_ = saw_lf_ = false;
 }
 
 void LineReader::Close() {
@@ -76,11 +78,24 @@ bool LineReader::NextClean(std::string_view* line) {
   // The line stands as it is only when the first byte that matters is its CR: no NUL to
   // drop, no LF that could keep the CR in the line, no end mark.
   const size_t size = FindLineSpecial(begin, left);
-  if (size == left || begin[size] != kCr) return false;
+  if (size == left) return false;
+  if (begin[size] == kCr) {
+    saw_cr_ = true;
+    skip_lf_ = true;
+  } else if (begin[size] == kLf && lf_ends_line_) {
+    saw_lf_ = true;
+  } else {
+    return false;
+  }
   *line = std::string_view(begin, size);
   pos_ += size + 1;
-  skip_lf_ = true;
   return true;
+}
+
+const char* LineReader::FindLineEnd(const char* text, size_t size) const {
+  if (!lf_ends_line_) return static_cast<const char*>(std::memchr(text, kCr, size));
+  const char* end = std::find_if(text, text + size, [](char c) { return c == kCr || c == kLf; });
+  return end == text + size ? nullptr : end;
 }
 
 bool LineReader::NextAssembled(std::string_view* line) {
@@ -96,16 +111,22 @@ bool LineReader::NextAssembled(std::string_view* line) {
       }
       skip_lf_ = false;
     }
-    const void* cr = std::memchr(start, kCr, end_ - pos_);
-    size_t size = cr != nullptr ? static_cast<const char*>(cr) - start : end_ - pos_;
+    const char* line_end = FindLineEnd(start, end_ - pos_);
+    size_t size = line_end != nullptr ? line_end - start : end_ - pos_;
     if (!AppendText(start, size)) {
       source_done_ = true;  // nothing after the end mark is read
       pos_ = end_;
       break;
     }
     pos_ += size;
-    if (cr == nullptr) continue;
+    if (line_end == nullptr) continue;
     ++pos_;
+    if (*line_end == kLf) {  // only where an LF ends lines
+      saw_lf_ = true;
+      *line = assembled_;
+      return true;
+    }
+    saw_cr_ = true;
     // NULs are never stored, so the line's last byte is the one the file has before the CR.
     if (!assembled_.empty() && assembled_.back() == kLf) {
       assembled_ += kCr;
@@ -126,6 +147,7 @@ bool LineReader::AppendText(const char* text, size_t size) {
   while (text < stop) {
     const void* nul = std::memchr(text, kNul, stop - text);
     const char* piece_end = nul != nullptr ? static_cast<const char*>(nul) : stop;
+    if (!saw_lf_ && std::memchr(text, kLf, piece_end - text) != nullptr) saw_lf_ = true;
     assembled_.append(text, piece_end - text);
     text = piece_end + (nul != nullptr ? 1 : 0);
   }

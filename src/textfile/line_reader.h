@@ -7,11 +7,17 @@
 
 namespace druv {
 
+/// Which bytes end a line.
+enum class LineEnds {
+  kCarriageReturn,  // CR (with an LF right after it); a lone LF is text
+  kAny,             // CR LF, CR and LF each end one line; LF CR is two line ends
+};
+
 /// Reads a text file line by line by the program's rules: a CR ends a line and swallows
 /// an LF right after it; a lone LF stays in the line, and so does a CR right after such
-/// an LF; NUL bytes are dropped; the file ends at its last byte or at a byte 26; lines
-/// may be of any length. One large buffer and one scan for the bytes that matter; a clean
-/// line costs no copy and no allocation.
+/// an LF (unless LF ends lines too); NUL bytes are dropped; the file ends at its last byte
+/// or at a byte 26; lines may be of any length. One large buffer and one scan for the
+/// bytes that matter; a clean line costs no copy and no allocation.
 class LineReader {
  public:
   explicit LineReader(size_t buffer_size = size_t{1} << 20);
@@ -20,17 +26,22 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   /// Opens `path` for reading. Throws FileFailure ("File not found", ...).
-  void Open(const std::string& path);
+  void Open(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
   /// The next line without its line end, valid until the next call. Returns false when
   /// nothing is left. Throws FileFailure on a read error.
   bool Next(std::string_view* line);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
+  /// True once what was read holds a line feed but not one carriage return: a file from
+  /// a system that ends lines with LF alone, read as one line unless LF ends lines.
+  bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
 
  private:
   bool NextClean(std::string_view* line);
   bool NextAssembled(std::string_view* line);
+  /// The first byte in `text[0..size)` that may end a line, or null.
+  const char* FindLineEnd(const char* text, size_t size) const;
   /// Adds `text` to assembled_ without its NULs; false when it holds the end mark, of
   /// which only the part before it is added.
   bool AppendText(const char* text, size_t size);
@@ -43,9 +54,12 @@ class LineReader {
   std::vector<char> buffer_;  // capacity_ plus scan padding; bytes pos_..end_ not read yet
   size_t pos_ = 0;
   size_t end_ = 0;
-  bool source_done_ = false;  // read(2) returned 0, or a byte 26 was met
-  bool skip_lf_ = false;      // the last line ended in CR: an LF right after it is part of it
-  std::string assembled_;     // a line that needed rewriting (NUL, LF) is built here
+  bool source_done_ = false;   // read(2) returned 0, or a byte 26 was met
+  bool skip_lf_ = false;       // the last line ended in CR: an LF right after it is part of it
+  bool lf_ends_line_ = false;  // LineEnds::kAny
+  bool saw_cr_ = false;        // a CR was read (one that ends a line or one kept in it)
+  bool saw_lf_ = false;        // an LF was read
+  std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
 };
 
 }  // namespace druv

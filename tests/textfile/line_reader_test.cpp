@@ -14,9 +14,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines ReadAll(const std::string& path, size_t buffer_size) {
+Lines ReadAll(const std::string& path, size_t buffer_size,
+              LineEnds ends = LineEnds::kCarriageReturn) {
   LineReader reader(buffer_size);
-  reader.Open(path);
+  reader.Open(path, ends);
   Lines lines;
   std::string_view line;
   while (reader.Next(&line)) lines.emplace_back(line);
@@ -25,7 +26,7 @@ Lines ReadAll(const std::string& path, size_t buffer_size) {
 }
 
 // The reading rules, byte by byte, written as plainly as possible.
-Lines ReferenceLines(std::string_view bytes) {
+Lines ReferenceLines(std::string_view bytes, LineEnds ends = LineEnds::kCarriageReturn) {
   std::string text;
   for (char byte : bytes.substr(0, bytes.find('\x1a'))) {
     if (byte != '\0') text += byte;
@@ -33,7 +34,10 @@ Lines ReferenceLines(std::string_view bytes) {
   Lines lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && (line.empty() || line.back() != '\n')) {
+    if (ends == LineEnds::kAny && text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (text[i] == '\r' && (line.empty() || line.back() != '\n')) {
       lines.push_back(line);
       line.clear();
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -99,6 +103,64 @@ TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
   }
 }
 
+TEST(LineReader, LetsALineFeedEndALineWhenAsked) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    Lines want;
+  } kCases[] = {
+      {"a\nb\nc\n", {"a", "b", "c"}},
+      {"a\nb", {"a", "b"}},  // the last line may lack its line end
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"a\r\n\nb\n\r\nc\rd", {"a", "", "b", "", "c", "d"}},  // a mix
+      {"a\r\0\nb\n\0\rc"s, {"a", "b", "", "c"}},             // NULs stay absent
+      {"a\nb\x1a"
+       "c\nd\n",
+       {"a", "b"}},  // the end mark ends the file as before
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(c.want, ReferenceLines(c.input, LineEnds::kAny))
+        << "reference disagrees on " << ::testing::PrintToString(c.input);
+    testing::ScratchDir dir;
+    std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, c.input);
+    for (size_t buffer_size = 1; buffer_size <= c.input.size() + 1; ++buffer_size) {
+      EXPECT_EQ(c.want, ReadAll(path, buffer_size, LineEnds::kAny))
+          << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
+    }
+  }
+}
+
+TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
+  const struct {
+    std::string input;
+    bool line_feeds_only;
+  } kCases[] = {
+      {"a\nb\nc\n", true}, {"a\nb\nc\r", false}, {"a\r\nb\r\n", false}, {"abc", false},
+      {"", false},         {"a\nb\x1a\r", true},  // what stands after the end mark is not read
+  };
+  for (const auto& c : kCases) {
+    testing::ScratchDir dir;
+    std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, c.input);
+    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      for (size_t buffer_size : {size_t{1}, size_t{3}, size_t{4096}}) {
+        LineReader reader(buffer_size);
+        reader.Open(path, ends);
+        std::string_view line;
+        while (reader.Next(&line)) {
+        }
+        EXPECT_EQ(c.line_feeds_only, reader.LineFeedsOnly())
+            << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadsLinesLongerThanTheBuffer) {
   testing::ScratchDir dir;
   std::string path = dir.File("in.txt");
@@ -149,8 +211,11 @@ TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
   Lines want = ReferenceLines(input);
   ASSERT_GT(want.size(), 10000u);
   EXPECT_EQ("last line", want.back());
+  Lines want_any = ReferenceLines(input, LineEnds::kAny);
   for (size_t buffer_size : {size_t{7}, size_t{4096}, size_t{1} << 20}) {
     EXPECT_TRUE(want == ReadAll(path, buffer_size)) << "buffer of " << buffer_size;
+    EXPECT_TRUE(want_any == ReadAll(path, buffer_size, LineEnds::kAny))
+        << "LF ends lines, buffer of " << buffer_size;
   }
 }
 
