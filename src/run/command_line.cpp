@@ -2,6 +2,34 @@
 
 namespace druv {
 
+namespace {
+
+// The options that change a run, each a switch in RunOptions.
+struct RunSwitch {
+  std::string_view name;
+  bool RunOptions::*option;
+};
+constexpr RunSwitch kRunSwitches[] = {
+    {"--lf", &RunOptions::lf_line_ends},
+    {"--mmmmm", &RunOptions::mmmmm_form},
+};
+
+CommandLine UsageError(std::string error) {
+  CommandLine result;
+  result.action = CommandLine::Action::kUsageError;
+  result.error = std::move(error);
+  return result;
+}
+
+const RunSwitch* FindRunSwitch(std::string_view arg) {
+  for (const RunSwitch& option : kRunSwitches) {
+    if (option.name == arg) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool options_done = false;
@@ -9,36 +37,45 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      return {CommandLine::Action::kHelp, std::nullopt, ""};
+      return {CommandLine::Action::kHelp, {}, ""};
     } else if (!options_done && arg == "--version") {
-      return {CommandLine::Action::kVersion, std::nullopt, ""};
+      return {CommandLine::Action::kVersion, {}, ""};
+    } else if (const RunSwitch* option = options_done ? nullptr : FindRunSwitch(arg)) {
+      result.options.*(option->option) = true;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return {CommandLine::Action::kUsageError, std::nullopt, "unknown option: " + arg};
-    } else if (result.input_file) {
-      return {CommandLine::Action::kUsageError, std::nullopt, "only one input file may be named"};
+      return UsageError("unknown option: " + arg);
+    } else if (result.options.input_file) {
+      return UsageError("only one input file may be named");
     } else {
-      result.input_file = arg;
+      result.options.input_file = arg;
     }
   }
   return result;
 }
 
 std::string HelpText() {
-  return "Usage: druv [FILE]\n"
+  return "Usage: druv [--lf] [--mmmmm] [FILE]\n"
          "\n"
-         "Sorts the recipes found in a mail text file by exchange format into sort files\n"
-         "(QUIKBOOK, COMPCHEF, MEALMAST, MRS-MAST, VITTLES, OTHER, STEVENS, IMPORT.MMF) and\n"
-         "converts them into QuikBook import files (CC2QBOUT, MM2QBOUT, MR2QBOUT, OT2QBOUT,\n"
-         "SS2QBOUT, VT2QBOUT), all in the current directory. DRUV.CFG there chooses the\n"
-         "letter case of titles and keywords.\n"
+         "Sorts the recipes found in a mail text file by exchange format into sort\n"
+         "files (QUIKBOOK, COMPCHEF, MEALMAST, MRS-MAST, VITTLES, OTHER, STEVENS,\n"
+         "IMPORT.MMF) and converts them into QuikBook import files (CC2QBOUT, MM2QBOUT,\n"
+         "MR2QBOUT, OT2QBOUT, SS2QBOUT, VT2QBOUT), all in the current directory.\n"
+         "DRUV.CFG there chooses the letter case of titles and keywords.\n"
          "\n"
-         "FILE answers the prompt for the input file's name. When standard input is not a\n"
-         "terminal, the first line of input answers the prompt, each key wait takes one\n"
-         "byte, and the screen is written as 25 lines of text at each key wait and at the end.\n"
+         "FILE answers the prompt for the input file's name. When standard input is not\n"
+         "a terminal, the first line of input answers the prompt, each key wait takes\n"
+         "one byte, and the screen is written as 25 lines of text at each key wait and\n"
+         "at the end.\n"
          "\n"
-         "Exit status: 0 complete run, 1 recipe error screen, 2 file or settings failure,\n"
-         "130 interrupted.\n"
+         "Exit status: 0 complete run, 1 recipe error screen, 2 file or settings\n"
+         "failure, 130 interrupted.\n"
          "\n"
+         "  --lf       a line feed alone also ends a line of the input file, as in files\n"
+         "             from the web and from Unix systems (CR LF, CR and LF each end one\n"
+         "             line; LF CR is two). Sort and output files keep CR LF.\n"
+         "  --mmmmm    also sort Meal-Master recipes of the later form that opens with\n"
+         "             \"MMMMM----- Recipe via Meal-Master\" and closes with \"MMMMM\";\n"
+         "             they go to IMPORT.MMF in the dash form.\n"
          "  --help     show this text\n"
          "  --version  show the version\n";
 }

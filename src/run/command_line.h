@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "run/run_sequence.h"
 
 namespace druv {
 
@@ -10,8 +11,8 @@ namespace druv {
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
-  std::optional<std::string> input_file;  // answers the file-name prompt
-  std::string error;                      // for kUsageError
+  RunOptions options;  // for kRun
+  std::string error;   // for kUsageError
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     case druv::CommandLine::Action::kRun:
       break;
   }
-  return druv::RunProgram(command.input_file);
+  return druv::RunProgram(command.options);
 }

@@ -24,14 +24,14 @@ std::unique_ptr<Device> MakeDevice() {
 
 }  // namespace
 
-int RunProgram(const std::optional<std::string>& input_file) {
+int RunProgram(const RunOptions& options) {
   InstallStopHandlers();
   std::signal(SIGPIPE, SIG_IGN);  // a closed dump reader is not a reason to lose sort files
   std::unique_ptr<Device> device = MakeDevice();
   Console console(*device);
   int status;
   try {
-    status = RunSequence(console, input_file).Run();
+    status = RunSequence(console, options).Run();
   } catch (const Interrupted& stop) {
     status = 128 + stop.signal;
     // The shell's prompt then starts on a line of its own, not after the program's text.

@@ -43,8 +43,8 @@ void RefuseOwnWorkFile(const std::string& input_name) {
 
 }  // namespace
 
-RunSequence::RunSequence(Console& console, std::optional<std::string> input_file)
-    : console_(console), screen_(console.screen()), input_file_(std::move(input_file)) {}
+RunSequence::RunSequence(Console& console, RunOptions options)
+    : console_(console), screen_(console.screen()), options_(std::move(options)) {}
 
 int RunSequence::Run() {
   screen_.ClearScreen();
@@ -64,11 +64,11 @@ int RunSequence::Run() {
 }
 
 std::string RunSequence::AskInputFileName() {
-  if (!input_file_) return AskLine(console_, kInputPrompt);
+  if (!options_.input_file) return AskLine(console_, kInputPrompt);
   screen_.WriteText(kInputPrompt);
   screen_.WriteText("? ");
-  screen_.WriteLine(*input_file_);
-  return *input_file_;
+  screen_.WriteLine(*options_.input_file);
+  return *options_.input_file;
 }
 
 int RunSequence::SortAndConvert(const std::string& input_name) {
@@ -76,14 +76,15 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     // Everything of the sort phase lives in this scope, so leaving it is the reset
     // between the phases: files closed, counters and settings gone.
     LineReader input;
-    input.Open(input_name);
+    input.Open(input_name, options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn);
     RefuseOwnWorkFile(input_name);
     SortFiles sort_files;
     sort_files.CreateAll();
     ProgressTracks tracks;
     tracks.DrawLabels(screen_);
     CaseSettings settings = LoadSettings();
-    SortPhase sort_phase(console_, input, sort_files, tracks, settings);
+    SortPhase sort_phase(console_, input, sort_files, tracks, settings,
+                         SortOptions{.mmmmm_form = options_.mmmmm_form});
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
       ShowErrorScreen(console_, *fault);
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else

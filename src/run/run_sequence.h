@@ -15,12 +15,18 @@ enum ExitStatus : int {
   kExitFileFailure = 2,  // a file-system or settings report
 };
 
+/// What the command line chose for one run.
+struct RunOptions {
+  std::optional<std::string> input_file;  // answers the file-name prompt as if typed
+  bool lf_line_ends = false;              // --lf: a lone line feed also ends an input line
+  bool mmmmm_form = false;                // --mmmmm: recognise "MMMMM-----" Meal-Master recipes
+};
+
 /// One run of the program, from the first screen to the last: start-up, the sort phase,
 /// the end of the input, the conversion phase, the closing screen.
 class RunSequence {
  public:
-  /// `input_file`, when given, answers the file-name prompt as if typed.
-  RunSequence(Console& console, std::optional<std::string> input_file);
+  RunSequence(Console& console, RunOptions options);
 
   /// Runs to the end and returns the exit status. Throws Interrupted on a stop signal.
   int Run();
@@ -35,7 +41,7 @@ class RunSequence {
 
   Console& console_;
   Screen& screen_;
-  std::optional<std::string> input_file_;
+  RunOptions options_;
 };
 
 }  // namespace druv

@@ -26,6 +26,7 @@ struct CollectContext {
   RecipeBuffer& buffer;
   CaseStyle title_style;    // for QuikBook title lines
   CaseStyle keyword_style;  // for QuikBook keywords lines
+  bool mmmmm_form;          // "MMMMM-----" Meal-Master start lines are recognised
 };
 
 /// How a collector gave control back to the input reader.

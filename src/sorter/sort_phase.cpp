@@ -11,14 +11,16 @@ namespace druv {
 
 struct SortPhase::State {
   State(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-        const CaseSettings& settings)
-      : reader(input, console), context{reader,
-                                        console.screen(),
-                                        files,
-                                        tracks,
-                                        buffer,
-                                        TitleRule1(settings),
-                                        KeywordRule2(settings)} {}
+        const CaseSettings& settings, SortOptions options)
+      : reader(input, console),
+        context{reader,
+                console.screen(),
+                files,
+                tracks,
+                buffer,
+                TitleRule1(settings),
+                KeywordRule2(settings),
+                options.mmmmm_form} {}
 
   InputReader reader;
   RecipeBuffer buffer;  // one buffer serves every collector: only one collects at a time
@@ -26,8 +28,8 @@ struct SortPhase::State {
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-                     const CaseSettings& settings)
-    : state_(std::make_unique<State>(console, input, files, tracks, settings)) {}
+                     const CaseSettings& settings, SortOptions options)
+    : state_(std::make_unique<State>(console, input, files, tracks, settings, options)) {}
 
 SortPhase::~SortPhase() = default;
 

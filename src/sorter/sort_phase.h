@@ -13,13 +13,18 @@
 
 namespace druv {
 
+/// Choices beyond the fixed start tests.
+struct SortOptions {
+  bool mmmmm_form = false;  // "MMMMM-----" lines naming Meal-Master start recipes too
+};
+
 /// The sort phase: reads every input line, passes over quoted mail, recognises recipe
 /// starts, collects each recipe and writes it whole to its sort file, drawing the line
 /// counter and the track marks on the console's screen.
 class SortPhase {
  public:
   SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-            const CaseSettings& settings);
+            const CaseSettings& settings, SortOptions options = {});
   ~SortPhase();
 
   /// Runs until the input is used up (returns empty) or a recipe cannot be collected

@@ -39,7 +39,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   ScratchDir dir;
   auto help = RunDruv(dir.path(), {"--help"}, "");
   EXPECT_EQ(0, help.exit_status);
-  EXPECT_NE(std::string::npos, help.out.find("Usage: druv [FILE]"));
+  EXPECT_NE(std::string::npos, help.out.find("Usage: druv [--lf] [--mmmmm] [FILE]"));
   auto version = RunDruv(dir.path(), {"--version"}, "");
   EXPECT_EQ(0, version.exit_status);
   EXPECT_EQ("DRUV 4.1\n", version.out);

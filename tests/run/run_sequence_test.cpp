@@ -36,7 +36,7 @@ struct SampleRun {
     device.answers = {"MAIL.TXT"};
     ChangeDir here(dir.path());
     Console console(device);
-    status = RunSequence(console, std::nullopt).Run();
+    status = RunSequence(console, RunOptions{}).Run();
     final_screen = console.screen();
   }
   ScratchDir dir;

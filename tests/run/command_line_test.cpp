@@ -1,0 +1,59 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace druv {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, TakesTheOptionsOfARunAndOneFile) {
+  const struct {
+    std::vector<std::string> args;
+    Action action;
+    std::optional<std::string> file;
+    bool lf;
+    bool mmmmm;
+  } kCases[] = {
+      {{}, Action::kRun, std::nullopt, false, false},
+      {{"MAIL.TXT"}, Action::kRun, "MAIL.TXT", false, false},
+      {{"--lf", "MAIL.TXT"}, Action::kRun, "MAIL.TXT", true, false},
+      {{"MAIL.TXT", "--mmmmm"}, Action::kRun, "MAIL.TXT", false, true},
+      {{"--mmmmm", "--lf"}, Action::kRun, std::nullopt, true, true},
+      {{"--lf", "--", "--mmmmm"}, Action::kRun, "--mmmmm", true, false},  // a file's name
+      {{"-"}, Action::kRun, "-", false, false},
+      {{"--help", "--bogus"}, Action::kHelp, std::nullopt, false, false},
+      {{"--version"}, Action::kVersion, std::nullopt, false, false},
+      {{"--LF"}, Action::kUsageError, std::nullopt, false, false},
+      {{"-x"}, Action::kUsageError, std::nullopt, false, false},
+      {{"A.TXT", "B.TXT"}, Action::kUsageError, std::nullopt, false, false},
+  };
+  for (const auto& c : kCases) {
+    const CommandLine got = ParseCommandLine(c.args);
+    const std::string args = ::testing::PrintToString(c.args);
+    EXPECT_EQ(c.action, got.action) << args;
+    if (got.action != Action::kRun) continue;
+    EXPECT_EQ(c.file, got.options.input_file) << args;
+    EXPECT_EQ(c.lf, got.options.lf_line_ends) << args;
+    EXPECT_EQ(c.mmmmm, got.options.mmmmm_form) << args;
+  }
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+  EXPECT_EQ("unknown option: --bogus", ParseCommandLine({"--bogus"}).error);
+  EXPECT_EQ("only one input file may be named", ParseCommandLine({"A", "B"}).error);
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::string help = HelpText();
+  for (const char* option : {"--lf", "--mmmmm", "--help", "--version", "FILE"}) {
+    EXPECT_NE(std::string::npos, help.find(option)) << option;
+  }
+  for (size_t start = 0, end; start < help.size(); start = end + 1) {
+    end = help.find('\n', start);
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+}
+
+}  // namespace
+}  // namespace druv
