@@ -60,6 +60,14 @@ constexpr std::string_view kDashEntryEnds[] = {"-----", "--- "};
 constexpr size_t kDashRunColumn = 30;
 constexpr size_t kDashRunLength = 20;
 
+// Section lines ("-----FILLING-----") name a part of a recipe and do not end it.
+constexpr std::string_view kSectionRule = "-----";
+constexpr std::string_view kProgramName = "Meal-Master";
+
+// The later form: "MMMMM" stands where the dash form has "-----".
+constexpr std::string_view kMmmmmRule = "MMMMM";
+constexpr std::string_view kTearLine = "--- ";
+
 const MealMasterVersion& VersionOf(std::string_view header, int marker_column) {
   if (CharAt(header, marker_column + kFirstDigitOffset) > '1') return kVersion62;
   if (CharAt(header, marker_column + kSecondDigitOffset) == '5') return kVersion615;
@@ -111,6 +119,38 @@ void RewriteByPosition(InputReader& input, size_t stored) {
   input.CommitRewrite();
 }
 
+// Begins and ends with five dashes (trailing blanks aside), holds a name between them,
+// and is no start line.
+bool IsSectionLine(std::string_view line) {
+  const std::string_view text = TrimTrailingBlanks(line);
+  return BeginsWith(text, kSectionRule) && text.ends_with(kSectionRule) &&
+         text.find_first_not_of("- ") != std::string_view::npos &&
+         text.find(kProgramName) == std::string_view::npos;
+}
+
+// A line of five or more dashes and nothing else but trailing blanks.
+bool IsDashesOnly(std::string_view line) {
+  const std::string_view text = TrimTrailingBlanks(line);
+  return text.size() >= kSectionRule.size() &&
+         text.find_first_not_of('-') == std::string_view::npos;
+}
+
+bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
+  return IsMealMasterStart(DetectRecipeStart(line, mmmmm_form).start);
+}
+
+// An "MMMMM-----SAUCE-----" section line is rewritten in the dash form's shape.
+bool RewriteMmmmmSection(InputReader& input) {
+  std::string_view line = input.current();
+  if (!BeginsWith(line, kMmmmmRule)) return false;
+  std::string& rewrite = input.StartRewrite();
+  rewrite.append(kSectionRule);
+  rewrite.append(line.substr(kMmmmmRule.size()));
+  if (!IsSectionLine(rewrite)) return false;
+  input.CommitRewrite();
+  return true;
+}
+
 bool IsDashEntryEnd(std::string_view line) {
   for (std::string_view end : kDashEntryEnds) {
     if (BeginsWith(line, end)) return true;
@@ -148,7 +188,41 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   return CollectResult::Done();
 }
 
-CollectResult CollectMealMasterDashes(CollectContext& ctx) {
+namespace {
+
+// What a line of a recipe collected in the dash form means, once rewritten.
+enum class DashEntryLine { kBody, kEnd };
+
+DashEntryLine ExamineDashFormLine(const CollectContext& ctx) {
+  std::string_view line = ctx.input.current();
+  if (IsSectionLine(line)) return DashEntryLine::kBody;
+  if (IsDashEntryEnd(line)) return DashEntryLine::kEnd;
+  // A recipe that lacks its end line ends where the next one starts.
+  if (ctx.mmmmm_form && DetectRecipeStart(line, true).start == RecipeStart::kMealMasterMmmmm) {
+    return DashEntryLine::kEnd;
+  }
+  return DashEntryLine::kBody;
+}
+
+DashEntryLine ExamineMmmmmFormLine(const CollectContext& ctx) {
+  if (RewriteMmmmmSection(ctx.input)) return DashEntryLine::kBody;
+  std::string_view line = ctx.input.current();
+  if (TrimTrailingBlanks(line) == kMmmmmRule || IsDashesOnly(line) || BeginsWith(line, kTearLine) ||
+      IsMealMasterStartLine(line, true)) {
+    return DashEntryLine::kEnd;
+  }
+  return DashEntryLine::kBody;
+}
+
+// The later form may leave out the blank line after its header.
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Collects in the dash form: the fixed 6.2 header in place of the start line, the 3rd to
+// 5th lines rewritten, 79 dashes in place of the end line. An end line that starts another
+// Meal-Master recipe goes back to the reader to be examined as a start.
+CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   InputReader& input = ctx.input;
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
@@ -161,12 +235,31 @@ CollectResult CollectMealMasterDashes(CollectContext& ctx) {
     }
     buffer.Push(input.current());
     if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    if (mmmmm_lines && buffer.size() == 1 && !IsBlankLine(input.current())) {
+      // The header's blank line stands in for the missing one, so the title, categories
+      // and yield are found where the rewrites expect them.
+      buffer.Push("");
+    }
     RewriteByPosition(input, buffer.size());
-    if (IsDashEntryEnd(input.current())) break;
+    const DashEntryLine kind = mmmmm_lines ? ExamineMmmmmFormLine(ctx) : ExamineDashFormLine(ctx);
+    if (kind == DashEntryLine::kEnd) break;
   }
   buffer.Push(kDashLine79);
   WriteRecipe(ctx, SortFileId::kImportMmf, Track::kMealMaster);
+  if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
+    return CollectResult::ExamineCurrent();
+  }
   return CollectResult::Done();
+}
+
+}  // namespace
+
+CollectResult CollectMealMasterDashes(CollectContext& ctx) {
+  return CollectDashForm(ctx, false);
+}
+
+CollectResult CollectMealMasterMmmmm(CollectContext& ctx) {
+  return CollectDashForm(ctx, true);
 }
 
 }  // namespace druv

@@ -25,6 +25,11 @@ inline constexpr std::string_view kCrossLine13 = "+-+-+-+-+-+-+";
 CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column);
 
 /// Collects a recipe that opens with a dash line naming Meal-Master; it goes to IMPORT.MMF.
+/// An end line that starts another Meal-Master recipe is handed back to be examined.
 CollectResult CollectMealMasterDashes(CollectContext& ctx);
+
+/// Collects a recipe of the later form that opens with "MMMMM-----" and names
+/// Meal-Master, and writes it to IMPORT.MMF in the dash form.
+CollectResult CollectMealMasterMmmmm(CollectContext& ctx);
 
 }  // namespace druv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "textfile/line_text.h"
@@ -24,10 +25,13 @@ struct StartMarker {
   RecipeStart start;
 };
 
+constexpr int kAnyColumn = std::numeric_limits<int>::max();  // as far as the line goes
+
 // The order is the order of the tests: the first that holds decides.
 constexpr StartMarker kStartMarkers[] = {
     {"", "Recipe Ext", 12, 18, RecipeStart::kMealMasterHeader},
     {"-----", "Meal-Master", 6, 69, RecipeStart::kMealMasterDashes},
+    {"MMMMM-----", "Meal-Master", 11, kAnyColumn, RecipeStart::kMealMasterMmmmm},
     {"", "-Begin", 1, 1, RecipeStart::kQuikBook},
     {"", " -Begin", 1, 1, RecipeStart::kQuikBook},
     {"", "-begin recipe export-", 1, 1, RecipeStart::kQuikBookLowerCase},
@@ -89,6 +93,17 @@ constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
   return heads;
 }();
 
+// The tests made on every line, and those made too when the later Meal-Master form is
+// asked for.
+constexpr uint16_t kMmmmmTest = [] {
+  for (size_t i = 0; i < kMarkerCount; ++i) {
+    if (kStartMarkers[i].start == RecipeStart::kMealMasterMmmmm) return uint16_t(1u << i);
+  }
+  return uint16_t{0};
+}();
+static_assert(kMmmmmTest != 0);
+constexpr uint16_t kAllTests = static_cast<uint16_t>((1u << kMarkerCount) - 1);
+
 constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quoted line
 
 constexpr std::string_view kStandardQuikBookStart = "-Begin Recipe Export-";
@@ -149,13 +164,14 @@ bool IsQuotedLine(std::string_view line) {
   return false;
 }
 
-StartMatch DetectRecipeStart(std::string_view line) {
+StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
   // The line's first four bytes (blanks where it is shorter: no marker that could hold on
   // a shorter line needs them) rule out most markers tied to column 1 at once.
   char head[4] = {' ', ' ', ' ', ' '};
   std::memcpy(head, line.data(), std::min(line.size(), sizeof head));
   // Lowest bit first keeps the order of the tests.
-  for (unsigned bits = kCandidates[CharAt(line, 1)]; bits != 0; bits &= bits - 1) {
+  const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
+  for (unsigned bits = kCandidates[CharAt(line, 1)] & tests; bits != 0; bits &= bits - 1) {
     const size_t index = static_cast<size_t>(std::countr_zero(bits));
     if (!kHeads[index].MayBegin(head)) continue;
     const StartMarker& marker = kStartMarkers[index];

@@ -9,6 +9,7 @@ enum class RecipeStart {
   kNone,
   kMealMasterHeader,   // "Recipe Ext" at columns 12..18
   kMealMasterDashes,   // "-----" and "Meal-Master" at columns 6..69
+  kMealMasterMmmmm,    // "MMMMM-----" and "Meal-Master" further on (only when asked for)
   kQuikBook,           // "-Begin" or " -Begin"
   kQuikBookLowerCase,  // "-begin recipe export-": rewritten before collecting
   kCompuChef,          // 4 blanks, 10 asterisks
@@ -27,8 +28,15 @@ struct StartMatch {
 /// A quoted mail line: ">" in one of columns 1-9, or "::" starting at one of them.
 bool IsQuotedLine(std::string_view line);
 
-/// The start tests in their fixed order; the first that holds decides.
-StartMatch DetectRecipeStart(std::string_view line);
+/// The start tests in their fixed order; the first that holds decides. The test for the
+/// "MMMMM-----" Meal-Master form is made only with `mmmmm_form`.
+StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
+
+/// True when `start` begins a Meal-Master recipe of any form.
+constexpr bool IsMealMasterStart(RecipeStart start) {
+  return start == RecipeStart::kMealMasterHeader || start == RecipeStart::kMealMasterDashes ||
+         start == RecipeStart::kMealMasterMmmmm;
+}
 
 /// The standard QuikBook start line made of a lower-case one: "-Begin Recipe Export-"
 /// followed by at most 57 characters from column 22 on. Appends to `out`.

@@ -48,6 +48,8 @@ CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
       return CollectMealMasterHeader(ctx, match.marker_column);
     case RecipeStart::kMealMasterDashes:
       return CollectMealMasterDashes(ctx);
+    case RecipeStart::kMealMasterMmmmm:
+      return CollectMealMasterMmmmm(ctx);
     case RecipeStart::kQuikBookLowerCase: {
       std::string_view line = ctx.input.current();
       AppendStandardQuikBookStart(line, &ctx.input.StartRewrite());
@@ -73,7 +75,8 @@ std::optional<RecipeFault> SortPhase::Run() {
     examine_current = false;
     std::string_view line = reader.current();
     if (IsQuotedLine(line)) continue;
-    CollectResult result = HandOver(DetectRecipeStart(line), state_->context);
+    CollectResult result =
+        HandOver(DetectRecipeStart(line, state_->context.mmmmm_form), state_->context);
     switch (result.kind) {
       case CollectResult::kDone:
         break;

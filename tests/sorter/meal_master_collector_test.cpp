@@ -219,5 +219,227 @@ TEST(MealMasterDashEntry, ALongDashLineEndsTheRecipeEvenAsThirdLine) {
   EXPECT_EQ(Closed(Crlf({kMealMasterHeader62, "", kDashLine79})), run.File(SortFileId::kImportMmf));
 }
 
+// ---- Section lines, recipes that lack their end line, and the later "MMMMM" form ----
+
+const std::string kDashStart = "---------- Recipe via Meal-Master (tm) v8.05";
+const std::string kMmmmmStart = "MMMMM----- Recipe via Meal-Master (tm) v8.05";
+constexpr SortOptions kWithMmmmm{.mmmmm_form = true};
+
+// A recipe's lines after its start line, up to its yield: what the rewrites expect.
+std::vector<std::string> Opening(std::string_view title) {
+  return {"", "      Title: " + std::string(title), " Categories: Soups", "      Yield: 4 servings",
+          ""};
+}
+// The same lines as they are written.
+std::vector<std::string> OpeningWritten(std::string_view title) {
+  return {"", "     Title: " + std::string(title), "Categories: Soups",
+          "  Servings: Yield: 4 servings", ""};
+}
+
+std::string Join(const std::vector<std::vector<std::string>>& parts) {
+  std::string out;
+  for (const auto& part : parts) {
+    for (const std::string& line : part) out += line + "\r\n";
+  }
+  return out;
+}
+
+TEST(MealMasterSections, ASectionLineIsKeptAndCollectingGoesOn) {
+  const std::string kName30 = std::string(29, '-') + "SAUCE" + std::string(45, '-');
+  const std::string kShortName = "-----FILLING" + std::string(60, '-');  // 20 dashes at col 30
+  const struct {
+    std::string section;
+  } kSections[] = {
+      {std::string(34, '-') + "FILLING" + std::string(34, '-')},  // the name in the middle
+      {kName30},                                                  // the name at column 30
+      {kShortName},
+      {"----- FOR THE TOPPING -----"},
+      {"-----CRUST-----   "},  // trailing blanks aside
+  };
+  for (const auto& c : kSections) {
+    // Once in the body, and once as the last line before the end line.
+    std::string input = Join({{"mail", kDashStart},
+                              Opening("Pie"),
+                              {" 1 c flour", c.section, " 2 apples", c.section, "-----", "after"}});
+    testing::SortRun run = RunSort(input);
+    ASSERT_FALSE(run.fault) << c.section;
+    EXPECT_EQ(
+        Closed(Join({{std::string(kMealMasterHeader62)},
+                     OpeningWritten("Pie"),
+                     {" 1 c flour", c.section, " 2 apples", c.section, std::string(kDashLine79)}})),
+        run.File(SortFileId::kImportMmf))
+        << c.section;
+  }
+}
+
+TEST(MealMasterSections, LinesThatAreNoSectionStillEndTheRecipe) {
+  const struct {
+    std::string line;
+    bool ends;
+  } kCases[] = {
+      {"-----", true},
+      {std::string(79, '-'), true},
+      {"----- -----", true},            // no name between the dashes
+      {"-----SAUCE", true},             // no dashes after the name
+      {"--- tear line", true},          //
+      {"-----Meal-Master-----", true},  // names the program: a start line
+      {"SAUCE-----", false},            // begins with no dash: a body line as before
+  };
+  for (const auto& c : kCases) {
+    std::string input =
+        Join({{kDashStart}, Opening("Pie"), {" 1 c flour", c.line, " after", "-----"}});
+    testing::SortRun run = RunSort(input);
+    ASSERT_FALSE(run.fault) << c.line;
+    const std::string& file = run.File(SortFileId::kImportMmf);
+    EXPECT_EQ(c.ends, file.find(" 1 c flour\r\n" + std::string(kDashLine79)) != std::string::npos)
+        << c.line;
+  }
+}
+
+TEST(MealMasterDashEntry, AStartLineThatEndsARecipeStartsTheNextOne) {
+  // The first recipe lacks its end line; the next one's start line ends it.
+  const struct {
+    std::string next_start;
+    std::string next_end;
+    SortFileId next_file;
+    std::string_view next_header;
+    std::string_view next_closing;
+    SortOptions options;
+  } kCases[] = {
+      {kDashStart, "-----", SortFileId::kImportMmf, kMealMasterHeader62, kDashLine79, {}},
+      {Header("6.14"), kEnd40, SortFileId::kMealMast, kMealMasterHeader614, kDashLine77, {}},
+      {kMmmmmStart, "MMMMM", SortFileId::kImportMmf, kMealMasterHeader62, kDashLine79, kWithMmmmm},
+  };
+  for (const auto& c : kCases) {
+    for (const std::string& first_start : {kDashStart, kMmmmmStart}) {
+      if (first_start == kMmmmmStart && !c.options.mmmmm_form) continue;
+      std::string input = Join({{"mail", first_start},
+                                Opening("First"),
+                                {" 1 egg", c.next_start},
+                                Opening("Second"),
+                                {" 2 eggs", c.next_end, "after"}});
+      testing::SortRun run = RunSort(input, {}, c.options);
+      ASSERT_FALSE(run.fault) << c.next_start;
+      const std::string first = Join({{std::string(kMealMasterHeader62)},
+                                      OpeningWritten("First"),
+                                      {" 1 egg", std::string(kDashLine79)}});
+      std::vector<std::string> second_opening =
+          c.next_file == SortFileId::kMealMast ? Opening("Second") : OpeningWritten("Second");
+      const std::string second = Join(
+          {{std::string(c.next_header)}, second_opening, {" 2 eggs", std::string(c.next_closing)}});
+      if (c.next_file == SortFileId::kImportMmf) {
+        EXPECT_EQ(Closed(first + second), run.File(SortFileId::kImportMmf))
+            << first_start << " then " << c.next_start;
+      } else {
+        EXPECT_EQ(Closed(first), run.File(SortFileId::kImportMmf)) << c.next_start;
+        EXPECT_EQ(Closed(second), run.File(c.next_file)) << c.next_start;
+      }
+      EXPECT_EQ(220, run.screen.At(12, 15).glyph) << "a second mark on the track";
+    }
+  }
+}
+
+TEST(MealMasterMmmmmForm, IsCollectedOnlyWhenAskedFor) {
+  const std::string input =
+      Join({{"mail", kMmmmmStart}, Opening("Stew"), {" 1 lb beef", "MMMMM", "after"}});
+  testing::SortRun plain = RunSort(input);
+  ASSERT_FALSE(plain.fault);
+  EXPECT_EQ(std::string(kClosing), plain.File(SortFileId::kImportMmf));
+
+  testing::SortRun run = RunSort(input, {}, kWithMmmmm);
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)},
+                         OpeningWritten("Stew"),
+                         {" 1 lb beef", std::string(kDashLine79)}})),
+            run.File(SortFileId::kImportMmf));
+  EXPECT_TRUE(run.OthersEmpty(SortFileId::kImportMmf));
+  EXPECT_EQ(220, run.screen.At(12, 14).glyph);  // the Meal-Master track's mark
+  EXPECT_EQ(14, run.screen.At(12, 14).fg);      // in yellow
+}
+
+TEST(MealMasterMmmmmForm, EndLinesAndSections) {
+  const struct {
+    std::string end;
+    bool ends;
+  } kCases[] = {
+      {"MMMMM", true},
+      {"MMMMM   ", true},
+      {"-----", true},
+      {std::string(79, '-') + "  ", true},
+      {"--- tear line", true},
+      {"MMMMMM", false},
+      {"MMMMM-----SAUCE-----", false},                       // a section, rewritten below
+      {"-----SAUCE-----", false},                            // a dash-form section
+      {std::string(29, 'x') + std::string(20, '-'), false},  // no dash run test here
+  };
+  for (const auto& c : kCases) {
+    std::string input =
+        Join({{kMmmmmStart}, Opening("Stew"), {" 1 lb beef", c.end, " salt", "MMMMM"}});
+    testing::SortRun run = RunSort(input, {}, kWithMmmmm);
+    ASSERT_FALSE(run.fault) << c.end;
+    std::vector<std::string> body = {" 1 lb beef"};
+    if (!c.ends) {
+      body.push_back(c.end == "MMMMM-----SAUCE-----" ? "----------SAUCE-----" : c.end);
+      body.push_back(" salt");
+    }
+    body.push_back(std::string(kDashLine79));
+    EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)}, OpeningWritten("Stew"), body})),
+              run.File(SortFileId::kImportMmf))
+        << c.end;
+  }
+}
+
+TEST(MealMasterMmmmmForm, AMissingBlankLineAfterTheHeaderIsSupplied) {
+  const std::vector<std::string> opening = Opening("Stew");
+  std::vector<std::string> title_first(opening.begin() + 1, opening.end());
+  std::vector<std::string> blanks_first = title_first;
+  blanks_first.insert(blanks_first.begin(), "   ");
+  const struct {
+    std::vector<std::string> after_header;
+    std::string written_blank;
+  } kCases[] = {
+      {opening, ""},
+      {title_first, ""},      // the title right after the header: a blank line is supplied
+      {blanks_first, "   "},  // blanks only: it is the blank line
+  };
+  for (const auto& c : kCases) {
+    testing::SortRun run =
+        RunSort(Join({{kMmmmmStart}, c.after_header, {" 1 lb beef", "MMMMM"}}), {}, kWithMmmmm);
+    ASSERT_FALSE(run.fault);
+    std::vector<std::string> written = OpeningWritten("Stew");
+    written[0] = c.written_blank;
+    EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)},
+                           written,
+                           {" 1 lb beef", std::string(kDashLine79)}})),
+              run.File(SortFileId::kImportMmf))
+        << "after the header: \"" << c.after_header[0] << "\"";
+  }
+}
+
+TEST(MealMasterMmmmmForm, TwoHundredLinesAtMostTheSuppliedBlankLineIncluded) {
+  // 199 lines after the start line, none of them blank: the supplied one makes 201.
+  std::string input = "mail\r\n" + kMmmmmStart + "\r\n";
+  for (int i = 2; i <= 199; ++i) input += " line " + std::to_string(i) + "\r\n";
+  testing::SortRun run = RunSort(input + "MMMMM\r\n", {}, kWithMmmmm);
+  ASSERT_FALSE(run.fault);
+  EXPECT_NE(std::string::npos, run.File(SortFileId::kImportMmf).find(" line 199\r\n---"));
+
+  run = RunSort(input + " line 200\r\nMMMMM\r\n", {}, kWithMmmmm);
+  ASSERT_TRUE(run.fault);
+  EXPECT_EQ((RecipeFault{ErrorScreenId::kMealMasterEnd, 2}), *run.fault);
+  EXPECT_EQ("", run.File(SortFileId::kImportMmf));
+}
+
+TEST(MealMasterMmmmmForm, AnEndOnTheLastLineCountsAndAnUnendedRecipeIsDropped) {
+  const std::string body = Join({{kMmmmmStart}, Opening("Stew"), {" 1 lb beef"}});
+  testing::SortRun run = RunSort(body + "MMMMM", {}, kWithMmmmm);  // no line end after it
+  EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)},
+                         OpeningWritten("Stew"),
+                         {" 1 lb beef", std::string(kDashLine79)}})),
+            run.File(SortFileId::kImportMmf));
+  run = RunSort(body, {}, kWithMmmmm);
+  EXPECT_EQ(std::string(kClosing), run.File(SortFileId::kImportMmf));
+}
+
 }  // namespace
 }  // namespace druv

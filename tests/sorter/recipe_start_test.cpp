@@ -16,6 +16,29 @@ std::string RecipeExtAt(int col) {
   return std::string(col - 1, '-') + "Recipe Extracted from";
 }
 
+TEST(DetectRecipeStart, TheLaterMealMasterFormOnlyWhenAskedFor) {
+  const struct {
+    std::string line;
+    RecipeStart with_option;
+  } kCases[] = {
+      {"MMMMM----- Recipe via Meal-Master (tm) v8.05", RecipeStart::kMealMasterMmmmm},
+      {"MMMMM-----Meal-Master", RecipeStart::kMealMasterMmmmm},
+      {"MMMMM-----" + std::string(200, ' ') + "Meal-Master", RecipeStart::kMealMasterMmmmm},
+      {"MMMMM---- Recipe via Meal-Master", RecipeStart::kNone},  // four dashes
+      {"MMMMM----- Recipe via meal-master", RecipeStart::kNone},
+      {"MMMMM-----SAUCE-----", RecipeStart::kNone},
+      {"MMMMM", RecipeStart::kNone},
+      {" MMMMM----- Recipe via Meal-Master", RecipeStart::kNone},
+      {"MRS: MASTER RECIPE", RecipeStart::kMrs},  // the other test on an "M" line holds still
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.with_option, DetectRecipeStart(c.line, true).start) << c.line;
+    const RecipeStart without =
+        c.with_option == RecipeStart::kMealMasterMmmmm ? RecipeStart::kNone : c.with_option;
+    EXPECT_EQ(without, DetectRecipeStart(c.line).start) << c.line;
+  }
+}
+
 TEST(DetectRecipeStart, MarkersAndNearMisses) {
   struct {
     std::string line;

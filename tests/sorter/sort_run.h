@@ -50,7 +50,8 @@ struct SortRun {
 
 /// Sorts `input` as the run sequence would: screen cleared in 15 on 1, labels drawn, the
 /// closing lines written after a complete run, the files closed.
-inline SortRun RunSort(const std::string& input, const CaseSettings& settings = {}) {
+inline SortRun RunSort(const std::string& input, const CaseSettings& settings = {},
+                       SortOptions options = {}) {
   ScratchDir dir;
   ChangeDir here(dir.path());
   WriteFileBytes("MAIL.TXT", input);
@@ -66,7 +67,7 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
   files.CreateAll();
   SortRun run;
   {
-    SortPhase phase(console, reader, files, tracks, settings);
+    SortPhase phase(console, reader, files, tracks, settings, options);
     run.fault = phase.Run();
     run.lines = phase.line_count();
   }
