@@ -25,6 +25,27 @@ constexpr std::string_view kEmptiedOutputFiles[] = {"CC2QBOUT", "MR2QBOUT", "OT2
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 
+// A name as a shell command needs it: quoted unless it is plain.
+std::string ShellWord(const std::string& name) {
+  constexpr std::string_view kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+/,=:@%";
+  if (!name.empty() && name[0] != '-' && name.find_first_not_of(kPlain) == std::string::npos) {
+    return name;
+  }
+  std::string quoted = "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Left on the closing screen when a file's lines end in line feeds alone: the run then saw
+// one single line, and the user needs to hear why and what to type instead.
+std::string LineFeedHint(const std::string& input_name) {
+  const std::string name = ShellWord(input_name);
+  return name + " was read as one single line: its lines end in a line feed alone, and " +
+         "DRUV ends a line only at a carriage return. To read its line feeds as line ends, " +
+         "run: druv --lf " + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") + name;
+}
+
 /// Refuses an input that is one of the files the run is about to empty, before any of
 /// them is touched, so a slip of the finger cannot destroy the user's mail.
 void RefuseOwnWorkFile(const std::string& input_name) {
@@ -72,6 +93,7 @@ std::string RunSequence::AskInputFileName() {
 }
 
 int RunSequence::SortAndConvert(const std::string& input_name) {
+  bool line_feeds_only = false;
   {
     // Everything of the sort phase lives in this scope, so leaving it is the reset
     // between the phases: files closed, counters and settings gone.
@@ -95,6 +117,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     screen_.Locate(23, 17);
     screen_.WriteLine("Press ANY key to begin conversion to QuikBook");
     console_.WaitForAnyKey();
+    line_feeds_only = input.LineFeedsOnly();
     input.Close();
     sort_files.CloseAll();
   }
@@ -105,6 +128,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
+  if (line_feeds_only && !options_.lf_line_ends) WriteWrapped(screen_, LineFeedHint(input_name));
   screen_.SetCursor(true);
   return kExitComplete;
 }
