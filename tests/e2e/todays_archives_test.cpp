@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sorter/sort_files.h"
 #include "test_support.h"
 
 namespace druv {
@@ -13,12 +14,7 @@ namespace {
 
 using testing::Fixture;
 using testing::ReadFileBytes;
-using testing::RunDruv;
 using testing::ScratchDir;
-using testing::WriteFileBytes;
-
-const std::vector<std::string> kSortFiles = {"QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST",
-                                             "VITTLES",  "OTHER",    "STEVENS",  "IMPORT.MMF"};
 
 /// The rows of the last screen dump of a run.
 std::vector<std::string> LastScreen(const std::string& out) {
@@ -40,11 +36,11 @@ std::string WithCrLf(const std::string& lf_text) {
 struct ArchiveRun {
   ArchiveRun(const std::string& mail, const std::vector<std::string>& options,
              const std::string& name = "MAIL.TXT") {
-    WriteFileBytes(dir.File(name), mail);
-    WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+    testing::WriteFileBytes(dir.File(name), mail);
+    testing::WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
     std::vector<std::string> args = options;
     args.push_back(name);
-    result = RunDruv(dir.path(), args, "xy");
+    result = testing::RunDruv(dir.path(), args, "xy");
   }
   std::string File(const std::string& name) const { return ReadFileBytes(dir.File(name)); }
   ScratchDir dir;
@@ -70,7 +66,9 @@ TEST(TodaysArchives, ALineFeedFileWithoutTheOptionIsOneLineAndTheRunSaysWhy) {
   ArchiveRun run(kArchiveMail, {}, "my mail.txt");
   ASSERT_EQ(0, run.result.exit_status);
   EXPECT_NE(std::string::npos, run.result.out.find("E.O.F. at Line  1\n"));
-  for (const std::string& name : kSortFiles) EXPECT_EQ("\r\r\n", run.File(name)) << name;
+  for (std::string_view name : kSortFileNames) {
+    EXPECT_EQ("\r\r\n", run.File(std::string(name))) << name;
+  }
   const std::vector<std::string> screen = LastScreen(run.result.out);
   EXPECT_EQ("'my mail.txt' was read as one single line: its lines end in a line feed alone,",
             screen[0]);
@@ -86,7 +84,9 @@ TEST(TodaysArchives, CarriageReturnFilesReadAlikeWithAndWithoutTheLineFeedOption
   ArchiveRun lf(mail, {"--lf"});
   ASSERT_EQ(0, plain.result.exit_status);
   EXPECT_EQ(plain.result.out, lf.result.out);
-  for (const std::string& name : kSortFiles) EXPECT_EQ(plain.File(name), lf.File(name)) << name;
+  for (std::string_view name : kSortFileNames) {
+    EXPECT_EQ(plain.File(std::string(name)), lf.File(std::string(name))) << name;
+  }
   for (const std::string& row : LastScreen(plain.result.out)) EXPECT_EQ("", row) << "no hint";
   // Without --mmmmm the two recipes of the later form are not seen; the dash-form recipe
   // that follows the second one is still found by its own start line.

@@ -49,6 +49,19 @@ Lines ReferenceLines(std::string_view bytes, LineEnds ends = LineEnds::kCarriage
   return lines;
 }
 
+// `input` gives `want`, by the reference and by the reader, wherever its buffer ends.
+void ExpectAtEveryBufferSize(const std::string& input, const Lines& want, LineEnds ends) {
+  ASSERT_EQ(want, ReferenceLines(input, ends))
+      << "reference disagrees on " << ::testing::PrintToString(input);
+  testing::ScratchDir dir;
+  std::string path = dir.File("in.txt");
+  testing::WriteFileBytes(path, input);
+  for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
+    EXPECT_EQ(want, ReadAll(path, buffer_size, ends))
+        << ::testing::PrintToString(input) << " with a buffer of " << buffer_size;
+  }
+}
+
 TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
   using namespace std::string_literals;
   const struct {
@@ -90,17 +103,7 @@ TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
        "n\r"s,
        {"a", "b", "cd", "e", "f\ng", "h", "i", "j\nk", "l", "m"}},
   };
-  for (const auto& c : kCases) {
-    ASSERT_EQ(c.want, ReferenceLines(c.input))
-        << "reference disagrees on " << ::testing::PrintToString(c.input);
-    testing::ScratchDir dir;
-    std::string path = dir.File("in.txt");
-    testing::WriteFileBytes(path, c.input);
-    for (size_t buffer_size = 1; buffer_size <= c.input.size() + 1; ++buffer_size) {
-      EXPECT_EQ(c.want, ReadAll(path, buffer_size))
-          << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
-    }
-  }
+  for (const auto& c : kCases) ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kCarriageReturn);
 }
 
 TEST(LineReader, LetsALineFeedEndALineWhenAsked) {
@@ -122,17 +125,7 @@ TEST(LineReader, LetsALineFeedEndALineWhenAsked) {
        "c\nd\n",
        {"a", "b"}},  // the end mark ends the file as before
   };
-  for (const auto& c : kCases) {
-    ASSERT_EQ(c.want, ReferenceLines(c.input, LineEnds::kAny))
-        << "reference disagrees on " << ::testing::PrintToString(c.input);
-    testing::ScratchDir dir;
-    std::string path = dir.File("in.txt");
-    testing::WriteFileBytes(path, c.input);
-    for (size_t buffer_size = 1; buffer_size <= c.input.size() + 1; ++buffer_size) {
-      EXPECT_EQ(c.want, ReadAll(path, buffer_size, LineEnds::kAny))
-          << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
-    }
-  }
+  for (const auto& c : kCases) ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kAny);
 }
 
 TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
