@@ -26,9 +26,11 @@ test-sanitize:
 bench: build
 	$(BUILD)/druv_bench $(BENCH_ARGS)
 
+# Repeated, as timings on a shared machine wander; the median row is the one to compare.
+MICRO_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench-micro: build
 	@test -x $(BUILD)/druv_micro_bench || { echo "bench-micro needs Google Benchmark (apt-get install libbenchmark-dev)"; exit 1; }
-	$(BUILD)/druv_micro_bench $(BENCH_ARGS)
+	$(BUILD)/druv_micro_bench $(MICRO_ARGS)
 
 bench-tmux: build
 	bench/tmux_bench.sh $(BUILD) $(BENCH_ARGS)

@@ -2,13 +2,16 @@
 // For each input size (16 MB and 256 MB of generated mail, kept in the build folder between
 // runs) it alternates, after one warm-up each: a whole druv run (both phases), the copy
 // floor `cat IN > A && cat A > B` on the same file and disk, and `wc -l IN`. It prints
-// their medians, the ratio to the floor, MB/s of input (1 MB = 10^6 bytes), druv's peak
-// resident memory, and druv's two phases apart as its screen dumps mark them.
+// their medians and spread (slowest minus fastest, over the median), the ratio to the
+// floor, MB/s of input (1 MB = 10^6 bytes), druv's peak resident memory, and druv's two
+// phases apart as its screen dumps mark them.
 //
 //   druv_bench [--runs N] [--quick] [--prepare]
 //     --runs N    timed runs of each command (default 5)
 //     --quick     the 16 MB input only
 //     --prepare   only make sure the inputs exist and print their paths
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +56,19 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return true;
 }
 
-double Median(std::vector<double> values) {
+// The median of some timed runs and how far apart they lie.
+struct Timing {
+  double median = 0;
+  double spread = 0;  // (slowest - fastest) / median
+};
+
+Timing Summarize(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  Timing timing;
+  timing.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  timing.spread = (values.back() - values.front()) / timing.median;
+  return timing;
 }
 
 /// The scratch folder the commands run in, on the same disk as the input: MAIL.TXT (a hard
@@ -70,12 +82,14 @@ class Scratch {
     std::ofstream(path_ + "/DRUV.CFG") << "0,0,0\r\n";
   }
   /// Removes what the last command wrote, so every command writes its files afresh and
-  /// MM2QBOUT, to which druv appends, does not grow.
+  /// MM2QBOUT, to which druv appends, does not grow. Then flushes what is left to write on
+  /// the machine, so no command is slowed by writing back another's data.
   void Clear() const {
     for (const auto& entry : fs::directory_iterator(path_)) {
       const std::string name = entry.path().filename().string();
       if (name != "MAIL.TXT" && name != "DRUV.CFG") fs::remove(entry.path());
     }
+    sync();
   }
   const std::string& path() const { return path_; }
 
@@ -86,15 +100,16 @@ class Scratch {
 // The medians of one input size.
 struct SizeResult {
   double megabytes = 0;
-  double druv = 0, sort = 0, convert = 0, floor = 0, wc = 0;
+  Timing druv, sort, convert, floor, wc;
   long peak_rss_kib = 0;  // the largest of the runs
 };
 
-void PrintRow(const char* what, double seconds, const MailFile& file, double floor) {
+void PrintRow(const char* what, const Timing& timing, const MailFile& file, const Timing& floor) {
+  const double seconds = timing.median;
   const double megabytes = static_cast<double>(file.counts.bytes) / 1e6;
-  std::printf("  %-34s %8.1f ms %7.0f MB/s %7.1f ns/line %6.2fx\n", what, seconds * 1e3,
-              megabytes / seconds, seconds * 1e9 / static_cast<double>(file.counts.lines),
-              seconds / floor);
+  std::printf("  %-34s %8.1f ms %5.0f%% %7.0f MB/s %7.1f ns/line %6.2fx\n", what, seconds * 1e3,
+              timing.spread * 100, megabytes / seconds,
+              seconds * 1e9 / static_cast<double>(file.counts.lines), seconds / floor.median);
 }
 
 /// Times every command `runs` times on `file`; false when one of them failed.
@@ -126,11 +141,11 @@ bool BenchSize(const MailFile& file, int runs, SizeResult* result) {
   }
   scratch.Clear();
   result->megabytes = static_cast<double>(file.counts.bytes) / 1e6;
-  result->druv = Median(druv);
-  result->sort = Median(sort);
-  result->convert = Median(convert);
-  result->floor = Median(floor);
-  result->wc = Median(wc);
+  result->druv = Summarize(druv);
+  result->sort = Summarize(sort);
+  result->convert = Summarize(convert);
+  result->floor = Summarize(floor);
+  result->wc = Summarize(wc);
   return true;
 }
 
@@ -138,7 +153,8 @@ void PrintSize(const MailFile& file, int runs, const SizeResult& r) {
   std::printf("\n%.1f MB of mail: %lld lines, %lld recipes; medians of %d runs each\n", r.megabytes,
               static_cast<long long>(file.counts.lines),
               static_cast<long long>(file.counts.recipes), runs);
-  std::printf("  %-34s %11s %12s %15s %7s\n", "", "time", "input", "per line", "floor");
+  std::printf("  %-34s %11s %6s %12s %15s %7s\n", "", "median", "spread", "input", "per line",
+              "floor");
   PrintRow("druv, both phases", r.druv, file, r.floor);
   PrintRow("  sort phase (to the first dump)", r.sort, file, r.floor);
   PrintRow("  conversion phase (to the second)", r.convert, file, r.floor);
@@ -184,11 +200,13 @@ int main(int argc, char** argv) {
   // The targets are read off the largest input.
   const SizeResult& large = results.back();
   std::printf("\ndruv / copy floor %.2fx (target at most 2.0x); peak RSS %.1f MiB (under 8)",
-              large.druv / large.floor, static_cast<double>(large.peak_rss_kib) / 1024);
+              large.druv.median / large.floor.median,
+              static_cast<double>(large.peak_rss_kib) / 1024);
   if (results.size() > 1) {
     const SizeResult& small = results.front();
     std::printf("; time per MB, %.0f MB vs %.0f MB: %.2fx (at most 1.15x)", large.megabytes,
-                small.megabytes, (large.druv / large.megabytes) / (small.druv / small.megabytes));
+                small.megabytes,
+                (large.druv.median / large.megabytes) / (small.druv.median / small.megabytes));
   }
   std::printf("\n");
   return 0;

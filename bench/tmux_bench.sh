@@ -38,10 +38,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Removes what the last run wrote, so every run writes its files afresh.
+# Removes what the last run wrote, so every run writes its files afresh, and flushes what
+# is left to write, so no run is slowed by writing back another's data.
 clear_outputs() {
   find "$scratch" -mindepth 1 -maxdepth 1 ! -name MAIL.TXT ! -name DRUV.CFG \
     ! -name tmux.socket -delete
+  sync
 }
 
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f\n", a - b }'; }
