@@ -7,23 +7,16 @@
 namespace druv::bench {
 namespace {
 
-void BM_IsQuotedLine(benchmark::State& state) {
+template <typename Test>
+void BM_LineTest(benchmark::State& state, Test test) {
   const std::vector<std::string_view> lines = SplitLines(SampleMail());
   for (auto _ : state) {
-    for (std::string_view line : lines) benchmark::DoNotOptimize(IsQuotedLine(line));
+    for (std::string_view line : lines) benchmark::DoNotOptimize(test(line));
   }
   ReportPerLine(state, static_cast<int64_t>(lines.size()));
 }
-BENCHMARK(BM_IsQuotedLine)->Unit(benchmark::kMillisecond);
-
-void BM_DetectRecipeStart(benchmark::State& state) {
-  const std::vector<std::string_view> lines = SplitLines(SampleMail());
-  for (auto _ : state) {
-    for (std::string_view line : lines) benchmark::DoNotOptimize(DetectRecipeStart(line));
-  }
-  ReportPerLine(state, static_cast<int64_t>(lines.size()));
-}
-BENCHMARK(BM_DetectRecipeStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LineTest, IsQuotedLine, IsQuotedLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LineTest, DetectRecipeStart, DetectRecipeStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace druv::bench
