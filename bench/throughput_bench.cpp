@@ -1,273 +1,213 @@
-// Throughput of headless runs on two large generated mail files: "recipes", where
-// nearly every line belongs to a recipe, and "mail", where a batch of recipes stands
-// among 300 lines of chatter and quoting. For each: one warm-up, then five timed runs of
-// the sort phase and of the conversion phase apart (min/max/avg in ms and MB/s of
-// input), and for scale a one-pass line scan of the same file in Python where python3
-// is installed.
+// Throughput of whole headless druv runs against the cost of copying the input twice.
+// For each input size (16 MB and 256 MB of generated mail, kept in the build folder between
+// runs) it alternates, after one warm-up each: a whole druv run (both phases), the copy
+// floor `cat IN > A && cat A > B` on the same file and disk, and `wc -l IN`. It prints
+// their medians and spread (slowest minus fastest, over the median), the ratio to the
+// floor, MB/s of input (1 MB = 10^6 bytes), druv's peak resident memory, and druv's two
+// phases apart as its screen dumps mark them.
 //
-//   druv_bench [megabytes]      (default 100)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+//   druv_bench [--runs N] [--quick] [--prepare]
+//     --runs N    timed runs of each command (default 5)
+//     --quick     the 16 MB input only
+//     --prepare   only make sure the inputs exist and print their paths
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench_data.h"
+#include "process_timing.h"
 
 namespace {
 
-// One round of mail: a little chatter, quoted lines and one recipe of every kind.
-const char* const kRound[] = {
-    "From: Ann Baker",
-    "Subj: Recipes for the swap",
-    "",
-    "Hi all, here is this week's batch. Thanks to Bob for the soup!",
-    "> BK> Does anyone have a good chicken soup?",
-    ":: quoted from the FOOD echo",
-    "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------",
-    "",
-    "     Title: Old-Fashioned Chicken Soup",
-    "Categories: Soups Poultry",
-    "  Servings: 6",
-    "",
-    "      1 ea Chicken, 3 lb, cut up",
-    "      2 qt Water",
-    "  Simmer the chicken in the water for two hours.",
-    "",
-    "-------------------------------------------------------------------------------",
-    "---------- Recipe via Meal-Master (tm) v8.02",
-    "",
-    "      Title: Beef Stew",
-    " Categories: Main dish, Beef",
-    "   Servings:  4",
-    "      2 lb Stewing beef, cubed",
-    "",
-    "-----",
-    "-Begin Recipe Export- QuikBook version 0.96 Beta A",
-    "title: buttermilk pancakes",
-    "keywords: BREAKFAST, QUICK",
-    "2 cups flour",
-    "",
-    "-End Recipe Export-",
-    "    *****************************************************************",
-    "    ***** CHICKEN-FRIED STEAK                                  *****",
-    "    *****************************************************************",
-    "",
-    "    Categories: MAIN DISH       BEEF",
-    "    4  Cube steaks",
-    "",
-    "    *** Recipe Via Compu-Chef ***",
-    "MRS: MASTER RECIPE SYSTEM",
-    "TITLE:     apple-pie (old style)",
-    "KEYWORDS:  dessert pie apples",
-    "6 Apples, sliced",
-    "",
-    "--- MRS",
-    "=====< RECIPE EXTRACTED FROM VITTLES >=====",
-    "",
-    "Exported by Vittles",
-    "",
-    "    RECIPE NAME: chicken pot-pie (easy)",
-    "KEY INGREDIENTS: Chicken, Peas",
-    "2 cups cooked chicken",
-    "",
-    "--- Vittles",
-    "---Start",
-    "   chicken-and-rice (quick)",
-    "1 cup rice",
-    "",
-    "---End",
-    "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
-    "%%%%%  beef stew (crock-pot)  %%%%%",
-    "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
-    "2 lb beef",
-    "",
-    "--- Stevens",
-    "Enjoy!  Ann",
-    "--- GEcho 1.00",
-    " * Origin: The Recipe Box BBS (1:234/567)",
+namespace fs = std::filesystem;
+using druv::bench::DruvRun;
+using druv::bench::MailFile;
+using druv::bench::RunCost;
+
+constexpr int kSizesMb[] = {16, 256};
+
+struct Options {
+  int runs = 5;
+  bool quick = false;
+  bool prepare = false;
 };
 
-// Mail around the recipes: chatter, quoting, headers and tear lines.
-const char* const kChatter[] = {
-    "Hi everybody, I tried the soup last night and it was great, thanks for posting it.",
-    "> JS> Does anyone know how long to roast a 12 lb turkey?",
-    "> About 4 hours at 325 F, baste it every half hour or so.",
-    "I'd add some sage to the stuffing as well.",
-    "",
-    "--- Blue Wave/DOS v2.30",
-    " * Origin: Kitchen Table BBS (1:123/456)",
-    "SEEN-BY: 1/123 456 789",
-    "Msg  : 123 of 456",
-    "From : John Smith                 1:123/456       Sun 12 Jan 97 10:12",
-    "Subj : Re: Turkey",
-};
-
-/// Writes about `bytes` of mail: rounds of `chatter_lines` lines of chatter, then one
-/// recipe of every kind.
-void Generate(const std::string& path, long long bytes, int chatter_lines) {
-  std::string round;
-  constexpr size_t kChatterKinds = std::size(kChatter);
-  for (int i = 0; i < chatter_lines; ++i) {
-    (round += kChatter[(static_cast<size_t>(i) * 7) % kChatterKinds]) += "\r\n";
-  }
-  for (const char* line : kRound) (round += line) += "\r\n";
-  std::ofstream out(path, std::ios::binary);
-  for (long long written = 0; written < bytes; written += static_cast<long long>(round.size())) {
-    out << round;
-  }
-}
-
-struct PhaseTimes {
-  double sort = -1;     // from the answer to the first key wait
-  double convert = -1;  // from that key to the second key wait
-};
-
-/// Reads from `fd` until `lines` line feeds have come; false when the pipe ends first.
-bool ReadLines(int fd, int lines) {
-  char chunk[4096];
-  while (lines > 0) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    lines -= static_cast<int>(std::count(chunk, chunk + got, '\n'));
-  }
-  return true;
-}
-
-/// One headless run of druv in `dir` on MAIL.TXT, timing each phase by the screen dump
-/// that the program writes at each key wait (25 lines).
-PhaseTimes TimeRun(const std::string& dir) {
-  int to_child[2], from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-  posix_spawn_file_actions_addclose(&actions, to_child[1]);
-  posix_spawn_file_actions_addclose(&actions, from_child[0]);
-  std::string binary = DRUV_BINARY;
-  char* args[] = {binary.data(), nullptr};
-  auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  std::filesystem::remove("MM2QBOUT");  // it grows with every run
-  pid_t pid;
-  const bool started = posix_spawn(&pid, args[0], &actions, nullptr, args, environ) == 0;
-  std::filesystem::current_path(previous);
-  posix_spawn_file_actions_destroy(&actions);
-  close(to_child[0]);
-  close(from_child[1]);
-  PhaseTimes times;
-  if (started) {
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point from) {
-      return std::chrono::duration<double>(Clock::now() - from).count();
-    };
-    auto start = Clock::now();
-    if (write(to_child[1], "MAIL.TXT\n", 9) == 9 && ReadLines(from_child[0], 25)) {
-      times.sort = seconds(start);
-      start = Clock::now();
-      if (write(to_child[1], "x", 1) == 1 && ReadLines(from_child[0], 25)) {
-        times.convert = seconds(start);
-      }
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      options->runs = std::atoi(argv[++i]);
+      if (options->runs < 1) return false;
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      options->quick = true;
+    } else if (std::strcmp(argv[i], "--prepare") == 0) {
+      options->prepare = true;
+    } else {
+      return false;
     }
-    close(to_child[1]);  // the last key wait passes at the end of input
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) times = {};
-  } else {
-    close(to_child[1]);
   }
-  close(from_child[0]);
-  return times;
-}
-
-/// Runs `argv` in `dir`; returns seconds taken, or -1 when it fails.
-double TimeCommand(const std::vector<std::string>& argv, const std::string& dir) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  int status = 0;
-  const bool started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-  std::filesystem::current_path(previous);
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return -1;
-  waitpid(pid, &status, 0);
-  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return seconds;
-}
-
-void Report(const char* what, std::vector<double> seconds, double megabytes) {
-  std::sort(seconds.begin(), seconds.end());
-  double sum = 0;
-  for (double s : seconds) sum += s;
-  double avg = sum / static_cast<double>(seconds.size());
-  std::printf("  %-30s min %7.1f ms  max %7.1f ms  avg %7.1f ms  (%.0f MB/s)\n", what,
-              seconds.front() * 1e3, seconds.back() * 1e3, avg * 1e3, megabytes / avg);
-}
-
-/// Benchmarks one mix; false when druv failed on it.
-bool BenchMix(const char* name, int chatter_lines, long long megabytes) {
-  std::string dir = (std::filesystem::temp_directory_path() / "druv-bench").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  Generate(dir + "/MAIL.TXT", megabytes * 1000 * 1000, chatter_lines);
-  std::ofstream(dir + "/DRUV.CFG") << "0,1,0\r\n";
-  const double size_mb = static_cast<double>(std::filesystem::file_size(dir + "/MAIL.TXT")) / 1e6;
-  std::printf("%s: %.1f MB\n", name, size_mb);
-
-  if (TimeRun(dir).sort < 0) {  // the warm-up, which also fills the page cache
-    std::fprintf(stderr, "druv failed on the generated input\n");
-    return false;
-  }
-  std::vector<double> sorts, converts;
-  for (int i = 0; i < 5; ++i) {
-    PhaseTimes times = TimeRun(dir);
-    if (times.convert < 0) return false;
-    sorts.push_back(times.sort);
-    converts.push_back(times.convert);
-  }
-  Report("druv sort phase", sorts, size_mb);
-  Report("druv conversion phase", converts, size_mb);
-
-  const std::vector<std::string> python = {
-      "python3", "-c", "import sys\nfor line in open(sys.argv[1], 'rb'): pass", "MAIL.TXT"};
-  std::vector<double> scans;
-  for (int i = 0; i < 3; ++i) {
-    double s = TimeCommand(python, dir);
-    if (s < 0) break;
-    scans.push_back(s);
-  }
-  if (!scans.empty()) Report("python3 line scan (for scale)", scans, size_mb);
-  std::filesystem::remove_all(dir);
   return true;
+}
+
+// The median of some timed runs and how far apart they lie.
+struct Timing {
+  double median = 0;
+  double spread = 0;  // (slowest - fastest) / median
+};
+
+Timing Summarize(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  Timing timing;
+  timing.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  timing.spread = (values.back() - values.front()) / timing.median;
+  return timing;
+}
+
+/// The scratch folder the commands run in, on the same disk as the input: MAIL.TXT (a hard
+/// link to the input), DRUV.CFG, and what the last command wrote.
+class Scratch {
+ public:
+  Scratch(const std::string& path, const std::string& input) : path_(path) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    fs::create_hard_link(input, path_ + "/MAIL.TXT");
+    std::ofstream(path_ + "/DRUV.CFG") << "0,0,0\r\n";
+  }
+  /// Removes what the last command wrote, so every command writes its files afresh and
+  /// MM2QBOUT, to which druv appends, does not grow. Then flushes what is left to write on
+  /// the machine, so no command is slowed by writing back another's data.
+  void Clear() const {
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "MAIL.TXT" && name != "DRUV.CFG") fs::remove(entry.path());
+    }
+    sync();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The medians of one input size.
+struct SizeResult {
+  double megabytes = 0;
+  Timing druv, sort, convert, floor, wc;
+  long peak_rss_kib = 0;  // the largest of the runs
+};
+
+void PrintRow(const char* what, const Timing& timing, const MailFile& file, const Timing& floor) {
+  const double seconds = timing.median;
+  const double megabytes = static_cast<double>(file.counts.bytes) / 1e6;
+  std::printf("  %-34s %8.1f ms %5.0f%% %7.0f MB/s %7.1f ns/line %6.2fx\n", what, seconds * 1e3,
+              timing.spread * 100, megabytes / seconds,
+              seconds * 1e9 / static_cast<double>(file.counts.lines), seconds / floor.median);
+}
+
+/// Times every command `runs` times on `file`; false when one of them failed.
+bool BenchSize(const MailFile& file, int runs, SizeResult* result) {
+  const Scratch scratch(fs::path(file.path).parent_path().string() + "/run", file.path);
+  const std::string dir = scratch.path();
+  std::vector<double> druv, sort, convert, floor, wc;
+  for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up
+    scratch.Clear();
+    const DruvRun run = druv::bench::RunDruv(DRUV_BINARY, dir, "MAIL.TXT");
+    scratch.Clear();
+    const RunCost copy = druv::bench::RunCopyFloor(dir, "MAIL.TXT");
+    const RunCost count = druv::bench::RunCommand({"wc", "-l", "MAIL.TXT"}, dir);
+    if (!run.cost.ok || !copy.ok || !count.ok) {
+      std::fprintf(stderr, "%s failed on %s\n",
+                   !run.cost.ok ? "druv"
+                   : !copy.ok   ? "the copy floor"
+                                : "wc -l",
+                   file.path.c_str());
+      return false;
+    }
+    if (i == 0) continue;
+    druv.push_back(run.cost.seconds);
+    sort.push_back(run.sort_seconds);
+    convert.push_back(run.convert_seconds);
+    floor.push_back(copy.seconds);
+    wc.push_back(count.seconds);
+    result->peak_rss_kib = std::max(result->peak_rss_kib, run.cost.max_rss_kib);
+  }
+  scratch.Clear();
+  result->megabytes = static_cast<double>(file.counts.bytes) / 1e6;
+  result->druv = Summarize(druv);
+  result->sort = Summarize(sort);
+  result->convert = Summarize(convert);
+  result->floor = Summarize(floor);
+  result->wc = Summarize(wc);
+  return true;
+}
+
+void PrintSize(const MailFile& file, int runs, const SizeResult& r) {
+  std::printf("\n%.1f MB of mail: %lld lines, %lld recipes; medians of %d runs each\n", r.megabytes,
+              static_cast<long long>(file.counts.lines),
+              static_cast<long long>(file.counts.recipes), runs);
+  std::printf("  %-34s %11s %6s %12s %15s %7s\n", "", "median", "spread", "input", "per line",
+              "floor");
+  PrintRow("druv, both phases", r.druv, file, r.floor);
+  PrintRow("  sort phase (to the first dump)", r.sort, file, r.floor);
+  PrintRow("  conversion phase (to the second)", r.convert, file, r.floor);
+  PrintRow("copy floor cat IN>A && cat A>B", r.floor, file, r.floor);
+  PrintRow("wc -l IN", r.wc, file, r.floor);
+  std::printf("  druv peak resident memory %.1f MiB\n", static_cast<double>(r.peak_rss_kib) / 1024);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long long megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
-  if (megabytes <= 0) {
-    std::fprintf(stderr, "usage: druv_bench [megabytes]\n");
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: druv_bench [--runs N] [--quick] [--prepare]\n");
     return 2;
   }
-  bool ok = BenchMix("mail (recipes among 300 lines of chatter)", 300, megabytes);
-  ok = BenchMix("recipes (nearly every line in a recipe)", 0, megabytes) && ok;
-  return ok ? 0 : 1;
+  std::vector<MailFile> files;
+  for (int megabytes : kSizesMb) {
+    if (options.quick && megabytes != kSizesMb[0]) continue;
+    MailFile file;
+    std::string err;
+    if (!druv::bench::EnsureMailFile(DRUV_BENCH_DATA, megabytes, &file, &err)) {
+      std::fprintf(stderr, "druv_bench: %s\n", err.c_str());
+      return 1;
+    }
+    files.push_back(file);
+  }
+  if (options.prepare) {
+    for (const MailFile& file : files) std::printf("%s\n", file.path.c_str());
+    return 0;
+  }
+
+  std::printf("druv_bench: %s build, %u cores; druv, the copy floor and wc -l alternate\n",
+              DRUV_BUILD_TYPE, std::thread::hardware_concurrency());
+  std::vector<SizeResult> results;
+  for (const MailFile& file : files) {
+    SizeResult result;
+    if (!BenchSize(file, options.runs, &result)) return 1;
+    PrintSize(file, options.runs, result);
+    results.push_back(result);
+  }
+
+  // The targets are read off the largest input.
+  const SizeResult& large = results.back();
+  std::printf("\ndruv / copy floor %.2fx (target at most 2.0x); peak RSS %.1f MiB (under 8)",
+              large.druv.median / large.floor.median,
+              static_cast<double>(large.peak_rss_kib) / 1024);
+  if (results.size() > 1) {
+    const SizeResult& small = results.front();
+    std::printf("; time per MB, %.0f MB vs %.0f MB: %.2fx (at most 1.15x)", large.megabytes,
+                small.megabytes,
+                (large.druv.median / large.megabytes) / (small.druv.median / small.megabytes));
+  }
+  std::printf("\n");
+  return 0;
 }
