@@ -16,7 +16,9 @@ void BM_LineTest(benchmark::State& state, Test test) {
   ReportPerLine(state, static_cast<int64_t>(lines.size()));
 }
 BENCHMARK_CAPTURE(BM_LineTest, IsQuotedLine, IsQuotedLine)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LineTest, DetectRecipeStart, DetectRecipeStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LineTest, DetectRecipeStart, [](std::string_view line) {
+  return DetectRecipeStart(line);
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace druv::bench
