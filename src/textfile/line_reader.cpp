@@ -32,7 +32,9 @@ LineReader::~LineReader() {
 void LineReader::Open(const std::string& path, LineEnds ends) {
   Close();
   if (path.empty()) throw FailureFor(ENOENT, path);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd;
+  // A FIFO without a writer blocks the open; a stop signal ends the wait.
+  while ((fd = open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
   if (fd < 0) throw FailureFor(errno, path);
   // A folder opens for reading on this system; refuse it here rather than at the first read.
   struct stat info;
