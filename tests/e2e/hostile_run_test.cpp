@@ -1,10 +1,12 @@
 // Runs the built program against hostile inputs and failing surroundings: endless lines,
 // stop signals, closed descriptors, memory and file-size limits, unwritable work files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,12 +63,26 @@ size_t Count(std::string_view text, std::string_view what) {
   return n;
 }
 
-// A mail line of `bytes` with LF line ends only (so one line), then a CR.
-std::string LongLfLine(size_t bytes) {
-  std::string line;
-  line.reserve(bytes + 40);
-  while (line.size() < bytes) line += "mail text from a system that ends lines in LF\n";
-  return line + "end\r";
+// Writes MAIL.TXT: `head`, a mail line of `bytes` with LF line ends only (so one line),
+// then a CR and `tail`. Written piece by piece: this process never holds the line, so the
+// child it forks starts small.
+void WriteLongLfLine(const ScratchDir& dir, const std::string& head, size_t bytes,
+                     const std::string& tail) {
+  std::string piece;
+  while (piece.size() < (size_t{1} << 20))
+    piece += "mail text from a system that ends lines in LF\n";
+  std::ofstream out(dir.File("MAIL.TXT"), std::ios::binary | std::ios::trunc);
+  out << head;
+  for (size_t written = 0; written < bytes; written += piece.size()) out << piece;
+  out << "end\r" << tail;
+  ASSERT_TRUE(out.good());
+}
+
+// This process's peak resident memory: a forked child counts it before its exec.
+long OwnMaxRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 TEST(HostileRun, AStopSignalEndsALineThatNeverEnds) {
@@ -90,18 +106,20 @@ TEST(HostileRun, ClosedStandardInputIsAnInputThatHasEnded) {
 TEST(HostileRun, ALongMailLineIsPassedOverWithoutBeingHeld) {
   ScratchDir dir;
   const size_t kLine = size_t{96} << 20;
-  PrepareRun(dir, LongLfLine(kLine) + kOtherRecipe + "\r\n");
+  PrepareRun(dir, "");
+  WriteLongLfLine(dir, "", kLine, kOtherRecipe + "\r\n");
   auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "");
   EXPECT_EQ(0, run.exit_status);
   EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("OTHER")).find("---End\r\n"));
   // Holding the line would take all of it; without, the program stays near its own size.
-  EXPECT_LT(run.max_rss_kb, static_cast<long>(kLine / 3 / 1024));
+  EXPECT_LT(run.max_rss_kb, OwnMaxRssKb() + static_cast<long>(kLine / 3 / 1024));
 }
 
 TEST(HostileRun, RunningOutOfMemoryIsReported) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than a limit";
   ScratchDir dir;
-  PrepareRun(dir, "---Start" + LongLfLine(size_t{160} << 20) + "\n---End\r\n\r\n");
+  PrepareRun(dir, "");
+  WriteLongLfLine(dir, "---Start", size_t{160} << 20, "\r\n---End\r\n\r\n");
   auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "", {.address_space_limit = 128ll << 20});
   EXPECT_EQ(2, run.exit_status);
   EXPECT_NE(std::string::npos, run.out.find("Out of memory\nHit any key to return to system\n"))
