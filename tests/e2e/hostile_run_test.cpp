@@ -49,14 +49,6 @@ std::vector<std::string> LastScreen(const std::string& out) {
   return std::vector<std::string>(rows.end() - 25, rows.end());
 }
 
-/// The screen with a report on it: the one before the closing screen.
-std::string ReportScreen(const std::string& out) {
-  const size_t at = out.find("Hit any key to return to system");
-  if (at == std::string::npos) return "";
-  const size_t start = out.rfind("Input File Line #", at);
-  return out.substr(start == std::string::npos ? 0 : start, at - start);
-}
-
 size_t Count(std::string_view text, std::string_view what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "both_phases_check.h"
+#include "fuzz_checks.h"
 #include "test_support.h"
 
 namespace druv {

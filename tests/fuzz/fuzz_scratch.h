@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace druv::fuzz {
 
@@ -18,6 +21,17 @@ inline void EnterScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   });
+}
+
+/// One fuzz input through `check`; a broken invariant is reported and aborts, which the
+/// fuzzer counts as a crash and keeps the input of.
+inline int RunCheck(std::string (*check)(std::string_view), const uint8_t* data, size_t size) {
+  const std::string error = check(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!error.empty()) {
+    std::fprintf(stderr, "invariant broken: %s\n", error.c_str());
+    std::abort();
+  }
+  return 0;
 }
 
 }  // namespace druv::fuzz

@@ -1,10 +1,8 @@
 // libFuzzer target: the line reader against the plain model of the line rules.
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "both_phases_check.h"
+#include "fuzz_checks.h"
 #include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -13,11 +11,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string error =
-      druv::fuzz::CheckLineReader(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!error.empty()) {
-    std::fprintf(stderr, "invariant broken: %s\n", error.c_str());
-    std::abort();
-  }
-  return 0;
+  return druv::fuzz::RunCheck(druv::fuzz::CheckLineReader, data, size);
 }

@@ -1,4 +1,4 @@
-#include "both_phases_check.h"
+#include "fuzz_checks.h"
 
 #include <array>
 #include <fstream>
