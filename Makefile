@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize bench bench-micro bench-tmux clean format
+FUZZ_SECONDS ?= 30
+
+.PHONY: all build run test test-sanitize bench bench-micro bench-tmux fuzz clean format
 
 all: build
 
@@ -35,8 +37,21 @@ bench-micro: build
 bench-tmux: build
 	bench/tmux_bench.sh $(BUILD) $(BENCH_ARGS)
 
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+# Each libFuzzer target runs FUZZ_SECONDS on its seed corpus (tests/fuzz/corpus/TARGET);
+# what it finds new goes to build-fuzz/corpus-TARGET, a crash to build-fuzz/crash-*.
+# The targets work in a scratch folder of their own, so every path given them is absolute.
+FUZZ_OUT = $(CURDIR)/build-fuzz
+fuzz:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DDRUV_FUZZ=ON \
+	  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target druv_fuzz_both_phases druv_fuzz_line_reader
+	mkdir -p $(FUZZ_OUT)/corpus-both_phases $(FUZZ_OUT)/corpus-line_reader
+	$(FUZZ_OUT)/druv_fuzz_both_phases -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=$(FUZZ_OUT)/ \
+	  $(FUZZ_OUT)/corpus-both_phases $(CURDIR)/tests/fuzz/corpus/both_phases
+	$(FUZZ_OUT)/druv_fuzz_line_reader -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=200 \
+	  -artifact_prefix=$(FUZZ_OUT)/ $(FUZZ_OUT)/corpus-line_reader \
+	  $(CURDIR)/tests/fuzz/corpus/line_reader
 
 clean:
-	rm -rf build build-sanitize run
+	rm -rf build build-sanitize build-fuzz run

@@ -1,10 +1,12 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -75,7 +77,7 @@ bool FileExists(const std::string& path) {
 }
 
 RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& input) {
+                  const std::string& input, const RunSetup& setup) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
   int to_child[2];
   int from_child[2];
@@ -89,6 +91,14 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
     close(to_child[1]);
     close(from_child[0]);
     close(from_child[1]);
+    if (setup.close_stdin) close(0);
+    auto limit = [](int resource, long long bytes) {
+      if (bytes < 0) return;
+      rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+      if (setrlimit(resource, &value) != 0) _exit(125);
+    };
+    limit(RLIMIT_FSIZE, setup.file_size_limit);
+    limit(RLIMIT_AS, setup.address_space_limit);
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     std::string binary = DRUV_BINARY;
@@ -111,14 +121,32 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
     }
     close(fd);
   });
+  std::thread stopper;
+  if (setup.stop_signal != 0) {
+    stopper = std::thread([pid, setup] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(setup.signal_after_ms));
+      kill(pid, setup.stop_signal);
+      // The child is reaped only by the caller, so `pid` names it until then.
+      for (int waited = 0; waited < 2000; ++waited) {
+        siginfo_t info{};
+        if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+          return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      kill(pid, SIGKILL);
+    });
+  }
   RunResult result;
   char chunk[65536];
   for (ssize_t n; (n = read(from_child[0], chunk, sizeof chunk)) > 0;) result.out.append(chunk, n);
   close(from_child[0]);
   feeder.join();
+  if (stopper.joinable()) stopper.join();
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.max_rss_kb = usage.ru_maxrss;
   return result;
 }
 

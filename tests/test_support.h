@@ -59,11 +59,21 @@ bool FileExists(const std::string& path);
 /// What a run of the druv binary left behind.
 struct RunResult {
   int exit_status = -1;
-  std::string out;  // standard output: the headless screen dumps
+  std::string out;      // standard output: the headless screen dumps
+  long max_rss_kb = 0;  // the child's peak resident memory
 };
-/// Runs the built druv in `dir` with `args`, feeding `input` to standard input.
+/// Hostile surroundings for a run of the binary.
+struct RunSetup {
+  long long file_size_limit = -1;      // RLIMIT_FSIZE in bytes (-1: none); SIGXFSZ as inherited
+  long long address_space_limit = -1;  // RLIMIT_AS in bytes (-1: none)
+  bool close_stdin = false;            // standard input closed instead of the pipe
+  int stop_signal = 0;                 // sent once `signal_after_ms` have passed
+  int signal_after_ms = 0;
+};
+/// Runs the built druv in `dir` with `args`, feeding `input` to standard input. A child
+/// still running 20 s after a stop signal is killed (exit status 128 + 9).
 RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& input);
+                  const std::string& input, const RunSetup& setup = {});
 
 /// The screen as 25 UTF-8 lines, each ending in a line feed (the headless dump).
 std::string ScreenDump(const Screen& screen);

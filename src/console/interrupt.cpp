@@ -10,13 +10,12 @@ namespace druv {
 namespace {
 
 // A signal handler reaches no object: these are its only state.
-volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_wake_fd = -1;  // the self-pipe's write end
 int g_stop_fd = -1;                         // its read end, never drained
 
 void OnStop(int signal) {
   int saved_errno = errno;
-  g_stop_signal = signal;  // set before the byte: whoever sees the byte sees the flag
+  RaiseStopFlag(signal);  // set before the byte: whoever sees the byte sees the flag
   if (g_wake_fd >= 0) {
     char byte = 0;
     if (write(g_wake_fd, &byte, 1) < 0) {  // a full pipe is readable already
@@ -54,14 +53,6 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked poll or read returns so the flag is seen
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-int PendingStopSignal() {
-  return g_stop_signal;
-}
-
-void CheckForStop() {
-  if (g_stop_signal != 0) throw Interrupted{g_stop_signal};
 }
 
 int StopSignalFd() {

@@ -2,20 +2,13 @@
 
 #include <csignal>
 
-namespace druv {
+#include "textfile/stop_flag.h"
 
-/// Thrown where the program notices a stop signal; main turns it into the exit status.
-struct Interrupted {
-  int signal;
-};
+namespace druv {
 
 /// Catches SIGINT, SIGTERM and SIGHUP into a flag, so every way out runs the destructors
 /// that restore the terminal. Each caught signal also writes a byte to StopSignalFd().
 void InstallStopHandlers();
-/// The stop signal caught so far, or 0.
-int PendingStopSignal();
-/// Throws Interrupted when a stop signal has come.
-void CheckForStop();
 /// Becomes readable once a stop signal has come, and stays so: a wait that polls it with
 /// its other descriptors cannot sleep through a signal that lands just before the poll.
 /// -1 before InstallStopHandlers() or if no pipe could be made (poll ignores it).

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "textfile/file_failure.h"
+
 namespace druv {
 namespace {
 
@@ -63,16 +65,35 @@ bool ConverterFrame::DropLines(int count) {
 
 void ConverterFrame::FlushRecord() {
   record_.Push(kExportEndLine);
-  output_.WriteRaw(record_.bytes());
-  record_.Clear();
   ++converted_;
-  screen_.Locate(setup_.row, kCountColumn);
-  screen_.WriteNumberFormatted(kCountFormat, converted_);
+  WriteThenShowCount([&] { output_.WriteRaw(record_.bytes()); });
+  record_.Clear();
 }
 
 void ConverterFrame::Close() {
   sort_file_.Close();
-  output_.Close();
+  WriteThenShowCount([&] { output_.Close(); });
+}
+
+template <typename Write>
+void ConverterFrame::WriteThenShowCount(Write write) {
+  // The count shown is of the records in the file: one the writer still holds is not
+  // counted yet, so a full disk never leaves a record counted that the file lacks.
+  try {
+    write();
+  } catch (const FileFailure&) {
+    ShowCount();
+    throw;
+  }
+  ShowCount();
+}
+
+void ConverterFrame::ShowCount() {
+  const int64_t written = static_cast<int64_t>(output_.pieces_written());
+  if (written == shown_) return;
+  shown_ = written;
+  screen_.Locate(setup_.row, kCountColumn);
+  screen_.WriteNumberFormatted(kCountFormat, shown_);
 }
 
 }  // namespace druv

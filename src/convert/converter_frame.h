@@ -49,18 +49,25 @@ class ConverterFrame {
 
   void StoreLine(std::string_view line) { record_.Push(line); }
   /// Ends the record: stores the export end line in place of the recipe's own end line,
-  /// writes the record, counts it and shows the count. Throws FileFailure.
+  /// writes the record and counts it. The count shown is of the records that have reached
+  /// the file; Close shows the last of them. Throws FileFailure.
   void FlushRecord();
 
-  /// Closes both files. Throws FileFailure when the output could not be written.
+  /// Closes both files and shows the final count. Throws FileFailure when the output
+  /// could not be written.
   void Close();
 
+  /// Records made so far, written or still held by the writer.
   int64_t converted() const { return converted_; }
 
  private:
   void LoadSettingsStep();
   void OpenFilesStep();
   void ShowLabelStep();
+  /// Runs `write`, then shows the count of records in the file, also when it fails.
+  template <typename Write>
+  void WriteThenShowCount(Write write);
+  void ShowCount();
 
   Screen& screen_;
   ConverterSetup setup_;
@@ -68,7 +75,8 @@ class ConverterFrame {
   LineReader sort_file_;
   LineWriter output_;
   ExportRecord record_;    // lines stored since the last FlushRecord
-  int64_t converted_ = 0;  // records written in this run
+  int64_t converted_ = 0;  // records made in this run
+  int64_t shown_ = 0;      // the count on the screen: records in the file
 };
 
 }  // namespace druv

@@ -15,6 +15,8 @@ using ConverterFunction = void (*)(Screen& screen);
 struct ConverterEntry {
   std::string_view name;
   ConverterFunction run;
+  std::string_view output_file;  // the file it writes
+  bool appends;                  // keeps what the output file holds (MM2QBOUT)
 };
 
 void ConvertCompuChef(Screen& screen);
@@ -27,13 +29,13 @@ void ConvertVittles(Screen& screen);
 
 /// The seven converters in the order the run calls them.
 constexpr std::array<ConverterEntry, 7> kConverters = {{
-    {"CompuChef", ConvertCompuChef},
-    {"Meal-Master 6.2 and above", ConvertMealMaster62AndAbove},
-    {"Meal-Master before 6.2", ConvertMealMasterBefore62},
-    {"MRS", ConvertMrs},
-    {"Other", ConvertOther},
-    {"Stevens", ConvertStevens},
-    {"Vittles", ConvertVittles},
+    {"CompuChef", ConvertCompuChef, "CC2QBOUT", false},
+    {"Meal-Master 6.2 and above", ConvertMealMaster62AndAbove, "MM2QBOUT", true},
+    {"Meal-Master before 6.2", ConvertMealMasterBefore62, "MM2QBOUT", true},
+    {"MRS", ConvertMrs, "MR2QBOUT", false},
+    {"Other", ConvertOther, "OT2QBOUT", false},
+    {"Stevens", ConvertStevens, "SS2QBOUT", false},
+    {"Vittles", ConvertVittles, "VT2QBOUT", false},
 }};
 
 }  // namespace druv

@@ -6,6 +6,7 @@
 
 #include "console/screen.h"
 #include "convert/converter_frame.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -43,6 +44,7 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
                   const std::array<LineRule<Converter>, N>& rules) {
   std::string_view line;
   while (frame.ReadLine(&line)) {
+    CheckForStop();  // a sort file may be long; a stop is heard within a line
     const LineRule<Converter>* chosen = nullptr;
     for (const LineRule<Converter>& rule : rules) {
       if (Matches(rule.match, rule.marker, line)) {

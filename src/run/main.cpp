@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,7 +9,22 @@
 #include "run/command_line.h"
 #include "run/program.h"
 
+namespace {
+
+// A standard descriptor left closed by the caller would be taken by the first file or
+// pipe the program opens, and the screen or the key waits would go to it instead.
+void OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is `fd` itself, as the ones below it are open.
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   std::vector<std::string> args(argv + 1, argv + argc);
   druv::CommandLine command = druv::ParseCommandLine(args);
   switch (command.action) {

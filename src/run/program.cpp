@@ -27,6 +27,7 @@ std::unique_ptr<Device> MakeDevice() {
 int RunProgram(const RunOptions& options) {
   InstallStopHandlers();
   std::signal(SIGPIPE, SIG_IGN);  // a closed dump reader is not a reason to lose sort files
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a full disk: reported, records whole
   std::unique_ptr<Device> device = MakeDevice();
   Console console(*device);
   int status;

@@ -1,9 +1,11 @@
 #include "run/run_sequence.h"
 
+#include <new>
 #include <utility>
 
 #include "console/ask_line.h"
 #include "console/directory_listing.h"
+#include "console/interrupt.h"
 #include "console/layout.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
@@ -18,10 +20,8 @@ namespace druv {
 
 namespace {
 
-// The output files that converters empty; with the sort files, all that a run empties.
-// (MM2QBOUT is only appended to.)
-constexpr std::string_view kEmptiedOutputFiles[] = {"CC2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT",
-                                                    "VT2QBOUT"};
+// The box the converters show their counts in; a report goes below it.
+constexpr int kBoxTop = 4, kBoxBottom = 18, kBoxLeft = 20, kBoxRight = 61;
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 
@@ -46,20 +46,22 @@ std::string LineFeedHint(const std::string& input_name) {
          "run: druv --lf " + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") + name;
 }
 
-/// Refuses an input that is one of the files the run is about to empty, before any of
-/// them is touched, so a slip of the finger cannot destroy the user's mail.
+/// Refuses an input that is one of the files the run is about to empty or append to,
+/// before any of them is touched, so a slip of the finger cannot change the user's mail.
 void RefuseOwnWorkFile(const std::string& input_name) {
   FileIdentity input;
   if (!IdentifyFile(input_name, &input)) return;  // the open will report it
-  auto refuse_if_same = [&](std::string_view name) {
+  auto refuse_if_same = [&](std::string_view name, std::string_view what) {
     FileIdentity work;
     if (IdentifyFile(std::string(name), &work) && work == input) {
       throw FileFailure{"Input file is a work file of this program", input_name,
-                        "the run would empty " + std::string(name)};
+                        "the run would " + std::string(what) + " " + std::string(name)};
     }
   };
-  for (std::string_view name : kSortFileNames) refuse_if_same(name);
-  for (std::string_view name : kEmptiedOutputFiles) refuse_if_same(name);
+  for (std::string_view name : kSortFileNames) refuse_if_same(name, "empty");
+  for (const ConverterEntry& converter : kConverters) {
+    refuse_if_same(converter.output_file, converter.appends ? "append to" : "empty");
+  }
 }
 
 }  // namespace
@@ -80,6 +82,10 @@ int RunSequence::Run() {
     return SortAndConvert(input_name);
   } catch (const FileFailure& failure) {
     ShowFailureReport(failure);
+    return kExitFileFailure;
+  } catch (const std::bad_alloc&) {
+    // Caught out here, where everything the run held has been freed again.
+    ShowFailureReport(FileFailure{"Out of memory", "", ""});
     return kExitFileFailure;
   }
 }
@@ -137,10 +143,21 @@ void RunSequence::RunConversionPhase() {
   screen_.ClearScreen();  // in the colours the sort phase set last
   screen_.Locate(1, 1);
   screen_.SetCursor(false);
-  DrawBox(screen_, 4, 18, 20, 61);
-  for (const ConverterEntry& converter : kConverters) {
-    converter.run(screen_);  // each closes its own files before it returns
-    console_.Refresh();
+  DrawBox(screen_, kBoxTop, kBoxBottom, kBoxLeft, kBoxRight);
+  try {
+    // A file that cannot be written is found before any other has been emptied or added to.
+    for (const ConverterEntry& converter : kConverters) {
+      CheckWritable(std::string(converter.output_file));
+    }
+    for (const ConverterEntry& converter : kConverters) {
+      converter.run(screen_);  // each closes its own files before it returns
+      console_.Refresh();
+    }
+  } catch (const Interrupted&) {
+    throw;
+  } catch (...) {
+    screen_.Locate(kBoxBottom + 1, 1);  // the report is written below the box, not over it
+    throw;
   }
 }
 

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "textfile/file_failure.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
 
 constexpr std::string_view kBadValue = "Bad value in settings file";
+constexpr std::string_view kBadFile = "Bad settings file";
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 10;  // three numbers need a few
 constexpr char kEndOfText = 26;        // the old text-file end mark; nothing after it counts
 constexpr std::size_t kShownMax = 32;  // longest offending text quoted in a report
 
@@ -94,23 +97,31 @@ CaseSettings ParseSettings(std::string_view content, const std::string& path) {
 }
 
 CaseSettings LoadSettings(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
   if (fd < 0) throw FailureFor(errno, path);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};  // every way out, a stop signal too
   std::string content;
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       content.append(buffer, static_cast<std::size_t>(got));
+      // A link to /dev/zero, or not a settings file at all: never read without end.
+      if (content.size() > kMaxSettingsBytes) {
+        throw FileFailure{std::string(kBadFile), path, "larger than 64 KiB"};
+      }
     } else if (got == 0) {
       break;
-    } else if (errno != EINTR) {
-      const int error_number = errno;
-      ::close(fd);
-      throw FailureFor(error_number, path);
+    } else if (errno == EINTR) {
+      CheckForStop();
+    } else {
+      throw FailureFor(errno, path);
     }
   }
-  ::close(fd);
   return ParseSettings(content, path);
 }
 

@@ -18,8 +18,9 @@ constexpr std::string_view kSettingsFileName = "DRUV.CFG";
 
 /// Reads the settings file: integers separated by commas, blanks, tabs or line ends, taken
 /// three at a time, the last complete group winning; a byte 26 ends the file. Throws
-/// FileFailure when the file is missing or holds a value that is not an integer in
-/// -32768..32767, an empty value between commas included.
+/// FileFailure when the file is missing, larger than 64 KiB, or holds a value that is not
+/// an integer in -32768..32767, an empty value between commas included. Throws Interrupted
+/// on a stop signal.
 CaseSettings LoadSettings(const std::string& path = std::string(kSettingsFileName));
 /// The same rules applied to the file's content; `path` only names it in a failure.
 CaseSettings ParseSettings(std::string_view content, const std::string& path);

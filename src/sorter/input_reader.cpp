@@ -10,7 +10,19 @@
 namespace druv {
 
 bool InputReader::ReadInputLine() {
-  if (!input_.Next(&current_)) {
+  return Counted(input_.Next(&current_));
+}
+
+bool InputReader::ReadLineHead() {
+  return Counted(input_.NextHead(&current_, kLineHeadBytes));
+}
+
+void InputReader::KeepWholeLine() {
+  input_.TakeRest(&current_);
+}
+
+bool InputReader::Counted(bool got) {
+  if (!got) {
     current_ = {};
     if (line_no_ == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace druv {
 
 class Console;
 class LineReader;
+
+/// How much of a line between recipes is held: the quoted-line test and the start tests
+/// look no further than column 80, and a line that starts a recipe is then made whole.
+constexpr size_t kLineHeadBytes = 1024;
 
 /// The one read of the input in the sort phase: keeps the current line and the count of
 /// lines read, and shows the count after every read.
@@ -22,6 +27,11 @@ class InputReader {
   /// Reads the next line into current(), counts and shows it. Returns false when nothing
   /// is left. Throws FileFailure "Input past end of file" when the input holds no line.
   bool ReadInputLine();
+  /// ReadInputLine for a line between recipes: of a long line only the first
+  /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
+  bool ReadLineHead();
+  /// Makes the current line whole after ReadLineHead: a recipe keeps its start line.
+  void KeepWholeLine();
   /// The line read last, or its rewrite; valid until the next read or rewrite.
   std::string_view current() const { return current_; }
   /// Lines read so far; the first line is line 1.
@@ -35,6 +45,9 @@ class InputReader {
   void ReplaceCurrent(std::string_view text);
 
  private:
+  /// Counts and shows the line just read (`got`); false when nothing was left.
+  bool Counted(bool got);
+
   LineReader& input_;
   Console& console_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_

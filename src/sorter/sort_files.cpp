@@ -14,6 +14,8 @@ constexpr std::string_view kClosingLine = "\r";
 }  // namespace
 
 void SortFiles::CreateAll() {
+  // A file that cannot be written is found before any other has been emptied.
+  for (std::string_view name : kSortFileNames) CheckWritable(std::string(name));
   for (int i = 0; i < kSortFileCount; ++i) {
     files_[i].Open(std::string(kSortFileNames[i]), LineWriter::Mode::kEmpty);
   }

@@ -25,7 +25,8 @@ constexpr std::array<std::string_view, kSortFileCount> kSortFileNames = {
 /// The open sort files of one run.
 class SortFiles {
  public:
-  /// Creates (or empties) all eight in table order. Throws FileFailure.
+  /// Creates (or empties) all eight in table order, once each is known to be writable.
+  /// Throws FileFailure, before any is touched when one cannot be written.
   void CreateAll();
   LineWriter& Get(SortFileId id) { return files_[static_cast<int>(id)]; }
   /// The closing line (a lone CR, then CR LF) on every file, in table order, and

@@ -71,12 +71,13 @@ std::optional<RecipeFault> SortPhase::Run() {
   InputReader& reader = state_->reader;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
   for (;;) {
-    if (!examine_current && !reader.ReadInputLine()) return std::nullopt;
+    if (!examine_current && !reader.ReadLineHead()) return std::nullopt;
     examine_current = false;
     std::string_view line = reader.current();
     if (IsQuotedLine(line)) continue;
-    CollectResult result =
-        HandOver(DetectRecipeStart(line, state_->context.mmmmm_form), state_->context);
+    const StartMatch match = DetectRecipeStart(line, state_->context.mmmmm_form);
+    if (match.start != RecipeStart::kNone) reader.KeepWholeLine();
+    CollectResult result = HandOver(match, state_->context);
     switch (result.kind) {
       case CollectResult::kDone:
         break;

@@ -39,21 +39,20 @@ constexpr ErrnoText kErrnoTexts[] = {
 };
 constexpr const char* kOtherText = "Device I/O error";
 
-// The folder part of `path`: "." for a bare name, "/" for a name in the root.
-std::string ParentOf(const std::string& path) {
+bool FolderMissing(const std::string& path) {
+  struct stat info;
+  if (stat(FolderOf(path).c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return !S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-bool FolderMissing(const std::string& path) {
-  struct stat info;
-  if (stat(ParentOf(path).c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
-  return !S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 std::string FileFailure::Report() const {
   // An empty name (a bare Enter at the prompt) has nothing to show after the message.

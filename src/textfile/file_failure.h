@@ -19,6 +19,9 @@ struct FileFailure {
 /// The fixed text for an errno value met while opening, reading or writing a file.
 std::string FailureMessageForErrno(int error_number);
 
+/// The folder part of `path`: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
+
 /// The failure to throw for `error_number` met on `path`. Tells "Path not found" (a
 /// folder on the way is missing) from "File not found", and an empty name is a
 /// "Bad file name".

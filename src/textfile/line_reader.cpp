@@ -10,6 +10,7 @@
 
 #include "textfile/file_failure.h"
 #include "textfile/special_byte_scan.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
@@ -31,7 +32,9 @@ LineReader::~LineReader() {
 void LineReader::Open(const std::string& path, LineEnds ends) {
   Close();
   if (path.empty()) throw FailureFor(ENOENT, path);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd;
+  // A FIFO without a writer blocks the open; a stop signal ends the wait.
+  while ((fd = open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
   if (fd < 0) throw FailureFor(errno, path);
   // A folder opens for reading on this system; refuse it here rather than at the first read.
   struct stat info;
@@ -44,6 +47,7 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   pos_ = end_ = 0;
   source_done_ = false;
   skip_lf_ = false;
+  line_open_ = false;
   lf_ends_line_ = ends == LineEnds::kAny;
   saw_cr_ = saw_lf_ = false;
 }
@@ -54,10 +58,15 @@ void LineReader::Close() {
   pos_ = end_ = 0;
   source_done_ = true;
   skip_lf_ = false;
+  line_open_ = false;
 }
 
-bool LineReader::Next(std::string_view* line) {
+bool LineReader::NextWithin(std::string_view* line, size_t limit) {
   if (fd_ < 0) return false;
+  if (line_open_) {  // what NextHead left of the last line is passed over
+    line_open_ = false;
+    ReadOn(false, 0);
+  }
   if (pos_ == end_) Fill();  // at a line's start, so the fresh block may hold it whole
   if (skip_lf_ && pos_ < end_) {
     if (buffer_[pos_] == kLf) {
@@ -69,7 +78,21 @@ bool LineReader::Next(std::string_view* line) {
   }
   // A NUL between the CR and its LF, or the buffer's end there, is left to the slow path.
   if (!skip_lf_ && NextClean(line)) return true;
-  return NextAssembled(line);
+  assembled_.clear();
+  last_lf_ = false;
+  const Stop stop = ReadOn(true, limit);
+  // A file's last line may lack its line end; NULs alone make no line.
+  if (stop == Stop::kFileEnd && assembled_.empty()) return false;
+  line_open_ = stop == Stop::kLimit;
+  *line = assembled_;
+  return true;
+}
+
+void LineReader::TakeRest(std::string_view* line) {
+  if (!line_open_) return;  // the line is whole already
+  line_open_ = false;
+  ReadOn(true, kWholeLine);
+  *line = assembled_;
 }
 
 bool LineReader::NextClean(std::string_view* line) {
@@ -98,10 +121,10 @@ const char* LineReader::FindLineEnd(const char* text, size_t size) const {
   return end == text + size ? nullptr : end;
 }
 
-bool LineReader::NextAssembled(std::string_view* line) {
-  assembled_.clear();
+LineReader::Stop LineReader::ReadOn(bool keep, size_t limit) {
   for (;;) {
-    if (pos_ == end_ && !Fill()) break;
+    if (keep && assembled_.size() >= limit) return Stop::kLimit;
+    if (pos_ == end_ && !Fill()) return Stop::kFileEnd;
     const char* start = buffer_.data() + pos_;
     if (skip_lf_) {  // still at the line's start: only NULs came since the CR
       if (*start == kLf || *start == kNul) {
@@ -113,41 +136,47 @@ bool LineReader::NextAssembled(std::string_view* line) {
     }
     const char* line_end = FindLineEnd(start, end_ - pos_);
     size_t size = line_end != nullptr ? line_end - start : end_ - pos_;
-    if (!AppendText(start, size)) {
+    if (keep && size > limit - assembled_.size()) {  // NULs dropped may leave room still
+      size = limit - assembled_.size();
+      line_end = nullptr;
+    }
+    if (!TakeText(start, size, keep)) {
       source_done_ = true;  // nothing after the end mark is read
       pos_ = end_;
-      break;
+      return Stop::kFileEnd;
     }
     pos_ += size;
     if (line_end == nullptr) continue;
     ++pos_;
     if (*line_end == kLf) {  // only where an LF ends lines
       saw_lf_ = true;
-      *line = assembled_;
-      return true;
+      return Stop::kLineEnd;
     }
     saw_cr_ = true;
-    // NULs are never stored, so the line's last byte is the one the file has before the CR.
-    if (!assembled_.empty() && assembled_.back() == kLf) {
-      assembled_ += kCr;
+    if (last_lf_) {  // a CR right after a kept LF is text
+      if (keep) assembled_ += kCr;
+      last_lf_ = false;
       continue;
     }
     skip_lf_ = true;
-    *line = assembled_;
-    return true;
+    return Stop::kLineEnd;
   }
-  if (assembled_.empty()) return false;  // a file's last line may lack its line end
-  *line = assembled_;
-  return true;
 }
 
-bool LineReader::AppendText(const char* text, size_t size) {
+bool LineReader::TakeText(const char* text, size_t size, bool keep) {
   const void* mark = std::memchr(text, kEndMark, size);
   const char* stop = mark != nullptr ? static_cast<const char*>(mark) : text + size;
-  while (text < stop) {
+  if (!saw_lf_ && std::memchr(text, kLf, stop - text) != nullptr) saw_lf_ = true;
+  // NULs are never stored, so the line's last byte is the last one here that is no NUL.
+  for (const char* last = stop; last > text;) {
+    if (*--last != kNul) {
+      last_lf_ = *last == kLf;
+      break;
+    }
+  }
+  while (keep && text < stop) {
     const void* nul = std::memchr(text, kNul, stop - text);
     const char* piece_end = nul != nullptr ? static_cast<const char*>(nul) : stop;
-    if (!saw_lf_ && std::memchr(text, kLf, piece_end - text) != nullptr) saw_lf_ = true;
     assembled_.append(text, piece_end - text);
     text = piece_end + (nul != nullptr ? 1 : 0);
   }
@@ -158,6 +187,7 @@ bool LineReader::Fill() {
   pos_ = end_ = 0;
   if (source_done_) return false;
   for (;;) {
+    CheckForStop();  // a line may be endless (/dev/zero): a stop is heard between blocks
     ssize_t got = read(fd_, buffer_.data(), capacity_);
     if (got > 0) {
       end_ = static_cast<size_t>(got);

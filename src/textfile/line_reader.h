@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,8 @@ enum class LineEnds {
 /// an LF right after it; a lone LF stays in the line, and so does a CR right after such
 /// an LF (unless LF ends lines too); NUL bytes are dropped; the file ends at its last byte
 /// or at a byte 26; lines may be of any length. One large buffer and one scan for the
-/// bytes that matter; a clean line costs no copy and no allocation.
+/// bytes that matter; a clean line costs no copy and no allocation. Every fill of the
+/// buffer looks for a stop signal first (CheckForStop), so no line is too long to stop in.
 class LineReader {
  public:
   explicit LineReader(size_t buffer_size = size_t{1} << 20);
@@ -28,8 +31,16 @@ class LineReader {
   /// Opens `path` for reading. Throws FileFailure ("File not found", ...).
   void Open(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
   /// The next line without its line end, valid until the next call. Returns false when
-  /// nothing is left. Throws FileFailure on a read error.
-  bool Next(std::string_view* line);
+  /// nothing is left. Throws FileFailure on a read error, Interrupted on a stop signal.
+  bool Next(std::string_view* line) { return NextWithin(line, kWholeLine); }
+  /// Like Next, but of a line longer than the buffer holds it keeps only the first `head`
+  /// bytes or a few more; the next read passes over the rest without storing it, unless
+  /// TakeRest takes it in. So a line that is not kept costs no memory, however long.
+  bool NextHead(std::string_view* line, size_t head) {
+    return NextWithin(line, std::max<size_t>(head, 1));
+  }
+  /// Makes `*line`, the line NextHead gave last, whole. Throws as Next does.
+  void TakeRest(std::string_view* line);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -38,13 +49,24 @@ class LineReader {
   bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
 
  private:
+  static constexpr size_t kWholeLine = SIZE_MAX;
+  /// Where the line being read stopped.
+  enum class Stop {
+    kLineEnd,  // at its line end, which is taken
+    kFileEnd,  // at the end of the file or at the end mark
+    kLimit,    // at the limit; the rest is not read yet
+  };
+
+  bool NextWithin(std::string_view* line, size_t limit);
   bool NextClean(std::string_view* line);
-  bool NextAssembled(std::string_view* line);
+  /// Reads on in the current line. With `keep`, its text goes to assembled_ until that
+  /// holds `limit` bytes; without, the text is passed over up to the line's end.
+  Stop ReadOn(bool keep, size_t limit);
   /// The first byte in `text[0..size)` that may end a line, or null.
   const char* FindLineEnd(const char* text, size_t size) const;
-  /// Adds `text` to assembled_ without its NULs; false when it holds the end mark, of
-  /// which only the part before it is added.
-  bool AppendText(const char* text, size_t size);
+  /// Adds `text` to assembled_ (with `keep`) without its NULs, and notes its LFs; false
+  /// when it holds the end mark, of which only the part before it counts.
+  bool TakeText(const char* text, size_t size, bool keep);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
 
@@ -59,6 +81,8 @@ class LineReader {
   bool lf_ends_line_ = false;  // LineEnds::kAny
   bool saw_cr_ = false;        // a CR was read (one that ends a line or one kept in it)
   bool saw_lf_ = false;        // an LF was read
+  bool last_lf_ = false;       // the current line's last byte so far is an LF (NULs aside)
+  bool line_open_ = false;     // the line handed out last has bytes not read yet
   std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
 };
 

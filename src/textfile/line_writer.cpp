@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "textfile/file_failure.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
@@ -32,37 +33,44 @@ void LineWriter::Open(const std::string& path, Mode mode) {
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);
   int fd = open(path.c_str(), flags, 0666);  // the umask decides the rest
   if (fd < 0) throw FailureFor(errno, path);
+  struct stat info;
   fd_ = fd;
   path_ = path;
+  kept_ = fstat(fd, &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
+  pieces_written_ = 0;
   pending_.clear();
   pending_.reserve(kFlushAt + 128);
+  ends_.clear();
 }
 
 void LineWriter::WriteLine(std::string_view line) {
   if (pending_.size() + line.size() + kLineEnd.size() > kFlushAt) Flush();
   pending_.append(line);
   pending_.append(kLineEnd);
+  ends_.push_back(pending_.size());
 }
 
 void LineWriter::WriteRaw(std::string_view bytes) {
   if (pending_.size() + bytes.size() > kFlushAt) Flush();
   if (bytes.size() >= kFlushAt) {
-    WriteAll(bytes);  // a block this large gains nothing from the copy
+    WriteAll(bytes, {bytes.size()});  // a block this large gains nothing from the copy
   } else {
     pending_.append(bytes);
+    ends_.push_back(pending_.size());
   }
 }
 
 void LineWriter::Flush() {
   if (fd_ < 0 || pending_.empty()) return;
-  std::string_view bytes = pending_;
   try {
-    WriteAll(bytes);
+    WriteAll(pending_, ends_);
   } catch (const FileFailure&) {
     pending_.clear();  // reported once; no later write may add to a file already short
+    ends_.clear();
     throw;
   }
   pending_.clear();
+  ends_.clear();
 }
 
 void LineWriter::Close() {
@@ -80,17 +88,50 @@ void LineWriter::Close() {
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
 }
 
-void LineWriter::WriteAll(std::string_view bytes) {
+void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& ends) {
   if (fd_ < 0) return;
-  while (!bytes.empty()) {
-    ssize_t wrote = write(fd_, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      throw FailureFor(errno, path_);
+  size_t done = 0;
+  int error = 0;
+  while (done < bytes.size() && error == 0) {
+    ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+    } else if (wrote == 0) {
+      error = ENOSPC;  // no progress: the device takes no more
+    } else if (errno != EINTR) {
+      error = errno;
     }
-    if (wrote == 0) throw FailureFor(ENOSPC, path_);  // no progress: the device takes no more
-    bytes.remove_prefix(static_cast<size_t>(wrote));
   }
+  size_t whole = 0;  // bytes up to the end of the last piece that went out whole
+  for (size_t end : ends) {
+    if (end > done) break;
+    whole = end;
+    ++pieces_written_;
+  }
+  kept_ += whole;
+  if (error == 0) return;
+  // A piece half written would be read as a whole one by the next program, and the file
+  // MM2QBOUT is appended to on every run: the part of it that went out is taken back.
+  // A device (/dev/full) cannot be cut and holds nothing to cut.
+  if (whole < done && ftruncate(fd_, static_cast<off_t>(kept_)) != 0) {
+  }
+  throw FailureFor(error, path_);
+}
+
+void CheckWritable(const std::string& path) {
+  if (path.empty()) throw FailureFor(ENOENT, path);
+  int fd;
+  while ((fd = open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
+  if (fd >= 0) {
+    close(fd);
+    return;
+  }
+  int error_number = errno;
+  if (error_number == ENOENT) {  // missing: can its folder take a new file?
+    if (access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return;
+    error_number = errno;
+  }
+  throw FailureFor(error_number, path);
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity* identity) {

@@ -2,11 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace druv {
 
 /// Writes a text file whose every line ends in CR LF. Buffered; every failed write is
-/// detected and thrown as FileFailure ("Disk full", ...), at the latest by Close.
+/// detected and thrown as FileFailure ("Disk full", ...), at the latest by Close. Each
+/// WriteLine or WriteRaw is one whole piece (a line, a recipe, a record): when a write
+/// fails, the file is first cut back to the end of the last piece written whole, never
+/// below its length at Open, so it never ends inside one.
 class LineWriter {
  public:
   enum class Mode {
@@ -30,15 +34,26 @@ class LineWriter {
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
+  /// Pieces handed to the file whole since Open; those still buffered are not counted.
+  unsigned long long pieces_written() const { return pieces_written_; }
 
  private:
-  /// Hands all of `bytes` to write(2). Throws FileFailure.
-  void WriteAll(std::string_view bytes);
+  /// Hands all of `bytes` to write(2); whole pieces end at the offsets `ends`. On a failure
+  /// cuts the file back to the last whole piece and throws FileFailure.
+  void WriteAll(std::string_view bytes, const std::vector<size_t>& ends);
 
   int fd_ = -1;
   std::string path_;
-  std::string pending_;  // bytes not yet handed to write(2)
+  unsigned long long kept_ = 0;  // file length after the last whole piece written
+  unsigned long long pieces_written_ = 0;
+  std::string pending_;       // bytes not yet handed to write(2)
+  std::vector<size_t> ends_;  // where each whole piece in pending_ ends
 };
+
+/// Throws the FileFailure that opening `path` with LineWriter::Open would meet, and
+/// leaves the file as it is: an existing one is opened without being emptied, for a
+/// missing one its folder must take a new file.
+void CheckWritable(const std::string& path);
 
 /// Device and inode of a file, to tell whether two names are the same file.
 struct FileIdentity {

@@ -96,7 +96,7 @@ TEST(FailureReports, InputWithoutASingleLine) {
 }
 
 TEST(FailureReports, InputThatIsAWorkFileIsRefusedBeforeAnythingIsTouched) {
-  for (std::string name : {"QUIKBOOK", "IMPORT.MMF", "VT2QBOUT", "./COMPCHEF"}) {
+  for (std::string name : {"QUIKBOOK", "IMPORT.MMF", "VT2QBOUT", "./COMPCHEF", "MM2QBOUT"}) {
     ScratchDir dir;
     std::string mail = "my only copy\r\n---Start\r\nx\r\n\r\n---End\r\n";
     WriteFileBytes(dir.File(name), mail);

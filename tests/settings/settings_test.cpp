@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "test_support.h"
 #include "textfile/file_failure.h"
@@ -77,6 +78,25 @@ TEST(LoadSettings, ReadsTheFileInTheCurrentDirectory) {
   WriteFileBytes(dir.File("DRUV.CFG"), "1,0,1\r\n1\r\n1\r\n0\r\n");
   ChangeDir here(dir.path());
   EXPECT_EQ((CaseSettings{1, 1, 0}), LoadSettings());
+}
+
+TEST(LoadSettings, AFileLargerThan64KiBIsABadSettingsFile) {
+  ScratchDir dir;
+  // Many groups of three are fine up to the bound; one byte more, or an endless device, is not.
+  std::string groups;
+  while (groups.size() + 6 <= (size_t{64} << 10)) groups += "0,1,0\n";
+  WriteFileBytes(dir.File("FULL.CFG"), groups);
+  EXPECT_EQ((CaseSettings{0, 1, 0}), LoadSettings(dir.File("FULL.CFG")));
+  WriteFileBytes(dir.File("BIG.CFG"), std::string((size_t{64} << 10) + 1, ' '));
+  ASSERT_EQ(0, symlink("/dev/zero", dir.File("ZERO.CFG").c_str()));
+  for (const char* name : {"BIG.CFG", "ZERO.CFG"}) {
+    try {
+      LoadSettings(dir.File(name));
+      ADD_FAILURE() << name << " was read";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ("Bad settings file: " + dir.File(name) + " (larger than 64 KiB)", failure.Report());
+    }
+  }
 }
 
 TEST(LoadSettings, MissingFileIsFileNotFound) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "line_model.h"
 #include "test_support.h"
 #include "textfile/file_failure.h"
 
@@ -25,29 +26,7 @@ Lines ReadAll(const std::string& path, size_t buffer_size,
   return lines;
 }
 
-// The reading rules, byte by byte, written as plainly as possible.
-Lines ReferenceLines(std::string_view bytes, LineEnds ends = LineEnds::kCarriageReturn) {
-  std::string text;
-  for (char byte : bytes.substr(0, bytes.find('\x1a'))) {
-    if (byte != '\0') text += byte;
-  }
-  Lines lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (ends == LineEnds::kAny && text[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (text[i] == '\r' && (line.empty() || line.back() != '\n')) {
-      lines.push_back(line);
-      line.clear();
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += text[i];
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
+using testing::ReferenceLines;
 
 // `input` gives `want`, by the reference and by the reader, wherever its buffer ends.
 void ExpectAtEveryBufferSize(const std::string& input, const Lines& want, LineEnds ends) {
@@ -210,6 +189,82 @@ TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
     EXPECT_TRUE(want_any == ReadAll(path, buffer_size, LineEnds::kAny))
         << "LF ends lines, buffer of " << buffer_size;
   }
+}
+
+// Reads every line with NextHead, making every `take_every`-th one whole with TakeRest;
+// the rest of the others is passed over by the next read.
+Lines ReadHeads(const std::string& path, size_t buffer_size, LineEnds ends, size_t head,
+                size_t take_every, bool* line_feeds_only) {
+  LineReader reader(buffer_size);
+  reader.Open(path, ends);
+  Lines lines;
+  std::string_view line;
+  while (reader.NextHead(&line, head)) {
+    if (lines.size() % take_every == 0) reader.TakeRest(&line);
+    lines.emplace_back(line);
+  }
+  *line_feeds_only = reader.LineFeedsOnly();
+  return lines;
+}
+
+TEST(LineReader, HeadsHoldALinesFirstBytesAndTheRestIsPassedOverOrTaken) {
+  using namespace std::string_literals;
+  const std::string kInputs[] = {
+      "abcdef\r\nghijkl\rmn\r\n\r\nopqrstuvw"s,
+      "a\n\rbcdef\r\nxy\n\r\rz\r"s,            // CRs kept after LFs, also in the passed-over part
+      "\0a\0b\0c\0d\r\0\nefgh\0\0ij\r\n"s,     // NULs take no room in a head
+      "abcdefgh\x1aijk\r"s,                    // the end mark inside a passed-over rest
+      "long line\nwith\nline feeds\nonly\n"s,  // one line unless LF ends lines
+      "ab\ncd\n\r\nef\r\n\rgh\n\n"s,
+  };
+  for (const std::string& input : kInputs) {
+    testing::ScratchDir dir;
+    const std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, input);
+    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      const Lines want = ReferenceLines(input, ends);
+      for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
+        for (size_t head : {1, 3}) {
+          for (size_t take_every : {1, 2, 1000}) {
+            bool line_feeds_only = false;
+            const Lines got =
+                ReadHeads(path, buffer_size, ends, head, take_every, &line_feeds_only);
+            const std::string where = ::testing::PrintToString(input) + " buffer " +
+                                      std::to_string(buffer_size) + " head " +
+                                      std::to_string(head) + " take " + std::to_string(take_every);
+            ASSERT_EQ(want.size(), got.size()) << where;
+            for (size_t i = 0; i < want.size(); ++i) {
+              if (i % take_every == 0) {
+                EXPECT_EQ(want[i], got[i]) << where << " line " << i;
+              } else {
+                EXPECT_TRUE(want[i].starts_with(got[i]) &&
+                            got[i].size() >= std::min(head, want[i].size()))
+                    << where << " line " << i << ": " << ::testing::PrintToString(got[i]);
+              }
+            }
+            EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), line_feeds_only) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LineReader, PassesOverALineFarLongerThanItsBuffer) {
+  testing::ScratchDir dir;
+  const std::string path = dir.File("in.txt");
+  std::string text;
+  while (text.size() < (size_t{8} << 20)) text += "mail text with LF line ends\n";
+  testing::WriteFileBytes(path, text + "end\rnext\r\n");
+  LineReader reader(4096);
+  reader.Open(path);
+  std::string_view line;
+  ASSERT_TRUE(reader.NextHead(&line, 80));
+  EXPECT_TRUE(text.starts_with(line));
+  EXPECT_LE(line.size(), 4096u) << "a head never outgrows the buffer";
+  ASSERT_TRUE(reader.NextHead(&line, 80));
+  EXPECT_EQ("next", line);
+  EXPECT_FALSE(reader.NextHead(&line, 80));
 }
 
 TEST(LineReader, ReopensAndCloses) {

@@ -1,10 +1,13 @@
 #include "textfile/line_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "textfile/file_failure.h"
@@ -121,6 +124,12 @@ TEST(LineWriter, ReportsWhyAFileCannotBeCreated) {
       {"", "Bad file name"},
   };
   for (const auto& c : kCases) {
+    try {
+      CheckWritable(c.path);  // the check before a phase finds what the open would
+      ADD_FAILURE() << c.path << " passed the check";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(c.want, failure.Report());
+    }
     LineWriter writer;
     try {
       writer.Open(c.path, LineWriter::Mode::kEmpty);
@@ -129,6 +138,99 @@ TEST(LineWriter, ReportsWhyAFileCannotBeCreated) {
       EXPECT_EQ(c.want, failure.Report());
     }
     EXPECT_FALSE(writer.is_open());
+  }
+}
+
+TEST(CheckWritable, LeavesFilesAsTheyAre) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("KEPT"), "contents\r\n");
+  CheckWritable(dir.File("KEPT"));
+  CheckWritable(dir.File("NEW"));
+  CheckWritable("/dev/full");  // writable; the failure comes with the first write
+  EXPECT_EQ("contents\r\n", ReadFileBytes(dir.File("KEPT")));
+  EXPECT_FALSE(testing::FileExists(dir.File("NEW")));
+}
+
+// Lets writes past `bytes` fail with EFBIG ("Disk full") in this process while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_;
+};
+
+TEST(LineWriter, AFailedWriteLeavesTheFileAtItsLastWholePiece) {
+  const std::string piece(100, 'p');                // a record: 100 bytes with its line ends
+  const std::string large(size_t{300} << 10, 'L');  // written past the buffer
+  const struct {
+    std::string what;
+    std::string before;  // the file's bytes at open
+    LineWriter::Mode mode;
+    rlim_t limit;
+    std::vector<std::string> pieces;
+    size_t want_size;
+    unsigned long long want_pieces;
+  } kCases[] = {
+      {"pieces in the buffer",
+       "",
+       LineWriter::Mode::kEmpty,
+       450,
+       {piece, piece, piece, piece, piece},
+       400,
+       4},
+      {"never below the length at open",
+       std::string(50, 'o'),
+       LineWriter::Mode::kAppend,
+       120,
+       {piece, piece},
+       50,
+       0},
+      {"appended after a whole piece",
+       std::string(50, 'o'),
+       LineWriter::Mode::kAppend,
+       300,
+       {piece, piece, piece},
+       250,
+       2},
+      {"a large piece written at once",
+       "",
+       LineWriter::Mode::kEmpty,
+       (size_t{500} << 10),
+       {piece, large, large},
+       100 + large.size(),
+       2},
+  };
+  for (const auto& c : kCases) {
+    ScratchDir dir;
+    const std::string path = dir.File("OUT");
+    WriteFileBytes(path, c.before);
+    LineWriter writer;
+    writer.Open(path, c.mode);
+    try {
+      FileSizeLimit limit(c.limit);
+      for (const std::string& p : c.pieces) writer.WriteRaw(p);
+      writer.Flush();
+      ADD_FAILURE() << c.what << ": the write did not fail";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ("Disk full: " + path, failure.Report()) << c.what;
+    }
+    EXPECT_EQ(c.want_pieces, writer.pieces_written()) << c.what;
+    writer.Close();
+    const std::string after = ReadFileBytes(path);
+    EXPECT_EQ(c.want_size, after.size()) << c.what;
+    EXPECT_TRUE(after.starts_with(c.before)) << c.what;
   }
 }
 

@@ -1,0 +1,316 @@
+#include "fuzz_checks.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../textfile/line_model.h"
+#include "console/console.h"
+#include "console/layout.h"
+#include "convert/converters.h"
+#include "convert/export_record.h"
+#include "settings/settings.h"
+#include "sorter/collector.h"
+#include "sorter/meal_master_collector.h"
+#include "sorter/sort_files.h"
+#include "sorter/sort_phase.h"
+#include "textfile/file_failure.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_text.h"
+
+namespace druv::fuzz {
+namespace {
+
+/// Shows nothing and has no keys: the phases never wait here.
+class NullDevice : public Device {
+ public:
+  void Present(const Screen&, bool) override {}
+  std::optional<Key> PollKey() override { return std::nullopt; }
+  std::optional<Key> WaitKey(const Screen&) override { return std::nullopt; }
+  void PlayTone(int, double) override {}
+  void Finish(const Screen&) override {}
+};
+
+// What the first byte's bits 2-4 choose for DRUV.CFG: every rule's rows, an incomplete
+// group and a bad value.
+constexpr std::array<std::string_view, 8> kSettingsFiles = {"0,0,0",     "1,1,0", "1,1,1", "1,0,1",
+                                                            "0,1,0\r\n", "1,2,0", "0,1",   "1,x,0"};
+constexpr std::string_view kEarlierRecords = "records of an earlier run\r\n";
+constexpr std::string_view kClosing = "\r\r\n";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The lines a sort file holds, split as its writer joined them: a CR LF ends a line
+// unless the CR is text kept after an LF. Only the input's last line can end in an LF,
+// so the file's last CR LF always ends a line.
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  if (bytes.empty()) return lines;
+  std::string line;
+  const std::string_view body = bytes.substr(0, bytes.size() - 2);
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n' &&
+        (line.empty() || line.back() != '\n')) {
+      lines.push_back(line);
+      line.clear();
+      ++i;
+    } else {
+      line += body[i];
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    if (BeginsWith(line, text)) return true;
+  }
+  return false;
+}
+
+/// How the blocks of one sort file begin and end.
+struct BlockShape {
+  SortFileId file;
+  Track track;
+  bool (*starts)(std::string_view first);
+  bool (*ends)(std::string_view line);
+  bool blank_before_end;  // the line before the end line is one blank
+  bool empty_after_end;   // an empty line follows the end line
+};
+
+// clang-format off
+const BlockShape kShapes[] = {
+    {SortFileId::kQuikBook, Track::kQuikBook,
+     [](std::string_view l) { return BeginsWithAny(l, {"-Begin", " -Begin"}); },
+     [](std::string_view l) { return BeginsWith(l, "-End"); }, true, false},
+    {SortFileId::kCompChef, Track::kCompuChef,
+     [](std::string_view l) { return BeginsWith(l, "    **********"); },
+     [](std::string_view l) { return BeginsWith(l, "    *** Recipe "); }, true, true},
+    {SortFileId::kMealMast, Track::kMealMaster,
+     [](std::string_view l) { return l == kMealMasterHeader614 || l == kMealMasterHeader615; },
+     [](std::string_view l) { return l == kDashLine77 || l == kDashLine79; }, false, false},
+    {SortFileId::kMrsMast, Track::kMrs,
+     [](std::string_view l) { return BeginsWith(l, "MRS: MASTER "); },
+     [](std::string_view l) { return BeginsWithAny(l, {"--- ", " --- "}); }, true, false},
+    {SortFileId::kVittles, Track::kVittles,
+     [](std::string_view l) { return BeginsWith(l, "=====< RECIPE "); },
+     [](std::string_view l) { return BeginsWith(l, "--- "); }, true, false},
+    {SortFileId::kOther, Track::kOther,
+     [](std::string_view l) { return BeginsWith(l, "---Start"); },
+     [](std::string_view l) { return BeginsWith(l, "---End"); }, true, false},
+    {SortFileId::kStevens, Track::kStevens,
+     [](std::string_view l) { return BeginsWith(l, "%%%%%%%%%%%%"); },
+     [](std::string_view l) { return BeginsWith(l, "--- "); }, true, false},
+    {SortFileId::kImportMmf, Track::kMealMaster,
+     [](std::string_view l) { return l == kMealMasterHeader62; },
+     [](std::string_view l) { return l == kDashLine79; }, false, false},
+};
+// clang-format on
+
+// Counts the whole blocks of a sort file, or explains where it is not made of them.
+std::optional<int64_t> CountBlocks(const BlockShape& shape, std::string_view bytes,
+                                   std::string* error) {
+  const std::string name(kSortFileNames[static_cast<int>(shape.file)]);
+  const std::vector<std::string> lines = SplitLines(bytes);
+  int64_t blocks = 0;
+  for (size_t i = 0; i < lines.size();) {
+    const bool marker_only = shape.blank_before_end && lines[i] == " " && i + 1 < lines.size() &&
+                             shape.ends(lines[i + 1]);
+    if (!marker_only && !shape.starts(lines[i])) {
+      *error = name + ": line " + std::to_string(i + 1) + " begins no block";
+      return std::nullopt;
+    }
+    size_t end = i + 1;
+    while (end < lines.size() && !shape.ends(lines[end])) ++end;
+    if (end == lines.size()) {
+      *error = name + ": the block at line " + std::to_string(i + 1) + " has no end line";
+      return std::nullopt;
+    }
+    if (end - i > kMaxRecipeLines + 1 || (shape.blank_before_end && lines[end - 1] != " ")) {
+      *error = name + ": the block at line " + std::to_string(i + 1) + " is malformed";
+      return std::nullopt;
+    }
+    i = end + 1;
+    if (shape.empty_after_end) {
+      if (i >= lines.size() || !lines[i].empty()) {
+        *error = name + ": no empty line after the block ending at " + std::to_string(end + 1);
+        return std::nullopt;
+      }
+      ++i;
+    }
+    ++blocks;
+  }
+  return blocks;
+}
+
+// Every sort file whole blocks (then the closing line, for a run that reached the end of
+// its input), and with the counts of the tracks when they are known.
+std::string CheckSortFiles(bool closed, const ProgressTracks* tracks) {
+  std::array<int64_t, kTrackCount> counted{};
+  for (const BlockShape& shape : kShapes) {
+    std::string bytes = ReadAll(std::string(kSortFileNames[static_cast<int>(shape.file)]));
+    if (closed) {
+      if (!std::string_view(bytes).ends_with(kClosing)) {
+        return std::string(kSortFileNames[static_cast<int>(shape.file)]) + ": no closing line";
+      }
+      bytes.resize(bytes.size() - kClosing.size());
+    }
+    std::string error;
+    const std::optional<int64_t> blocks = CountBlocks(shape, bytes, &error);
+    if (!blocks) return error;
+    counted[static_cast<int>(shape.track)] += *blocks;
+  }
+  if (tracks == nullptr) return "";
+  for (const TrackLook& look : TrackLooks()) {
+    if (counted[static_cast<int>(look.track)] != tracks->Count(look.track)) {
+      return std::string(look.label) + ": the summary counts " +
+             std::to_string(tracks->Count(look.track)) + ", the sort files hold " +
+             std::to_string(counted[static_cast<int>(look.track)]);
+    }
+  }
+  return "";
+}
+
+// The count a converter shows at columns 22-25 of its row; 0 when none is shown.
+int64_t ShownCount(const Screen& screen, int row) {
+  const std::string cells = screen.RowBytes(row).substr(21, 4);
+  int64_t count = 0;
+  for (char c : cells) {
+    if (c >= '0' && c <= '9') count = count * 10 + (c - '0');
+  }
+  return count;
+}
+
+// Every output file whole records, as many as its row counts at least.
+std::string CheckOutputs(const Screen& screen) {
+  struct Output {
+    std::string_view file;
+    std::array<int, 2> rows;  // 0 = unused
+  };
+  constexpr Output kOutputs[] = {{"CC2QBOUT", {5, 0}},  {"MM2QBOUT", {7, 9}},
+                                 {"MR2QBOUT", {11, 0}}, {"OT2QBOUT", {13, 0}},
+                                 {"SS2QBOUT", {15, 0}}, {"VT2QBOUT", {17, 0}}};
+  const std::string end_line = std::string(kExportEndLine) + "\r\n";
+  for (const Output& output : kOutputs) {
+    const std::string name(output.file);
+    std::string bytes = ReadAll(name);
+    if (output.file == "MM2QBOUT") {
+      if (!std::string_view(bytes).starts_with(kEarlierRecords))
+        return name + ": earlier records lost";
+      bytes.erase(0, kEarlierRecords.size());
+    }
+    int64_t shown = 0;
+    for (int row : output.rows) shown += row > 0 ? ShownCount(screen, row) : 0;
+    if (!bytes.empty() && !std::string_view(bytes).ends_with(end_line)) {
+      return name + ": ends inside a record";
+    }
+    int64_t end_lines = 0;
+    for (size_t at = bytes.find(end_line); at != std::string::npos;
+         at = bytes.find(end_line, at + 1)) {
+      if (at == 0 || bytes.compare(at - 2, 2, "\r\n") == 0) ++end_lines;
+    }
+    if ((shown == 0) != bytes.empty() || shown > end_lines) {
+      return name + ": " + std::to_string(shown) + " records shown, " + std::to_string(end_lines) +
+             " end lines in the file";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CheckBothPhases(std::string_view data) {
+  const unsigned char choice = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
+  if (!data.empty()) data.remove_prefix(1);
+  WriteAll("MAIL.TXT", data);
+  WriteAll("DRUV.CFG", kSettingsFiles[(choice >> 2) & 7]);
+  WriteAll("MM2QBOUT", kEarlierRecords);
+
+  NullDevice device;
+  Console console(device);
+  Screen& screen = console.screen();
+  screen.SetColour(15, 1);
+  screen.ClearScreen();
+  {
+    LineReader input;
+    input.Open("MAIL.TXT", (choice & 1) != 0 ? LineEnds::kAny : LineEnds::kCarriageReturn);
+    SortFiles files;
+    files.CreateAll();
+    ProgressTracks tracks;
+    tracks.DrawLabels(screen);
+    CaseSettings settings;
+    try {
+      settings = LoadSettings();
+    } catch (const FileFailure&) {
+      return "";  // the run ends before the first line is read
+    }
+    std::optional<RecipeFault> fault;
+    try {
+      SortPhase phase(console, input, files, tracks, settings,
+                      SortOptions{.mmmmm_form = (choice & 2) != 0});
+      fault = phase.Run();
+    } catch (const FileFailure&) {  // no line at all
+      files.CloseAll();
+      return CheckSortFiles(false, nullptr);
+    }
+    if (fault) {
+      files.CloseAll();
+      return CheckSortFiles(false, nullptr);
+    }
+    tracks.ShowSummary(screen, 0);
+    files.WriteClosingLines();
+    files.CloseAll();
+    if (std::string error = CheckSortFiles(true, &tracks); !error.empty()) return error;
+  }
+  screen.ClearScreen();
+  DrawBox(screen, 4, 18, 20, 61);
+  for (const ConverterEntry& converter : kConverters) converter.run(screen);
+  return CheckOutputs(screen);
+}
+
+std::string CheckLineReader(std::string_view data) {
+  WriteAll("LINES.TXT", data);
+  for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+    const std::vector<std::string> want = testing::ReferenceLines(data, ends);
+    const bool want_lf_only = testing::ReferenceLineFeedsOnly(data);
+    for (size_t buffer_size = 1; buffer_size <= data.size() + 1; ++buffer_size) {
+      const std::string where = " (buffer " + std::to_string(buffer_size) +
+                                (ends == LineEnds::kAny ? ", LF ends lines)" : ")");
+      LineReader reader(buffer_size);
+      reader.Open("LINES.TXT", ends);
+      std::string_view line;
+      for (size_t i = 0; i < want.size(); ++i) {
+        if (!reader.Next(&line) || line != want[i]) return "line " + std::to_string(i + 1) + where;
+      }
+      if (reader.Next(&line)) return "a line too many" + where;
+      if (reader.LineFeedsOnly() != want_lf_only) return "LineFeedsOnly" + where;
+      // By heads of 3 bytes, every other line made whole, the rest passed over.
+      reader.Open("LINES.TXT", ends);
+      for (size_t i = 0; i < want.size(); ++i) {
+        if (!reader.NextHead(&line, 3)) return "head of line " + std::to_string(i + 1) + where;
+        if (i % 2 == 0) reader.TakeRest(&line);
+        const bool ok = i % 2 == 0 ? line == want[i]
+                                   : want[i].starts_with(line) &&
+                                         line.size() >= std::min<size_t>(3, want[i].size());
+        if (!ok) return "head of line " + std::to_string(i + 1) + where;
+      }
+      if (reader.NextHead(&line, 3)) return "a head too many" + where;
+      if (reader.LineFeedsOnly() != want_lf_only) return "LineFeedsOnly by heads" + where;
+    }
+  }
+  return "";
+}
+
+}  // namespace druv::fuzz
