@@ -2,10 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all build run test test-sanitize bench bench-micro bench-tmux fuzz clean format
+.PHONY: all build run test test-sanitize bench bench-micro bench-tmux fuzz install package clean format
 
 all: build
 
@@ -52,6 +53,13 @@ fuzz:
 	$(FUZZ_OUT)/druv_fuzz_line_reader -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=200 \
 	  -artifact_prefix=$(FUZZ_OUT)/ $(FUZZ_OUT)/corpus-line_reader \
 	  $(CURDIR)/tests/fuzz/corpus/line_reader
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package lands in $(BUILD)/, named druv_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize build-fuzz run

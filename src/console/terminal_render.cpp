@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/word_wrap.h"
 
 namespace druv {
 namespace {
@@ -102,8 +103,15 @@ std::string TerminalRenderer::RestoreBytes(int row, int col) {
 }
 
 std::string TerminalRenderer::TooSmallNotice(int cols, int rows) {
-  return "DRUV needs a window of at least 80 x 25; this one is " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ".";
+  const std::string text = "DRUV needs a window of at least 80 x 25; this one is " +
+                           std::to_string(cols) + " x " + std::to_string(rows) + ".";
+  // Broken by the program, not by the terminal, so that no word is cut at the window edge.
+  std::string out;
+  for (std::string_view line : BreakBetweenWords(text, static_cast<size_t>(std::max(cols, 1)))) {
+    if (!out.empty()) out += "\r\n";
+    out += line;
+  }
+  return out;
 }
 
 }  // namespace druv

@@ -9,6 +9,7 @@
 #include "console/layout.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
+#include "run/default_settings.h"
 #include "run/error_screens.h"
 #include "settings/settings.h"
 #include "sorter/sort_files.h"
@@ -164,6 +165,9 @@ void RunSequence::RunConversionPhase() {
 void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
   WriteWrapped(screen_, failure.Report());
+  if (IsMissingSettings(failure)) {
+    WriteWrapped(screen_, MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces())));
+  }
   screen_.WriteLine("Hit any key to return to system");
   console_.WaitForAnyKey();
 }

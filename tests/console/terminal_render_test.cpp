@@ -129,6 +129,9 @@ TEST(TerminalRenderer, RestoreAndNoticeTexts) {
   EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\x1b[22;80H", TerminalRenderer::RestoreBytes(22, 81));
   EXPECT_EQ("DRUV needs a window of at least 80 x 25; this one is 70 x 20.",
             TerminalRenderer::TooSmallNotice(70, 20));
+  // A narrow window gets the notice broken between words, never cut inside one.
+  EXPECT_EQ("DRUV needs a window of at\r\nleast 80 x 25; this one is 30\r\nx 20.",
+            TerminalRenderer::TooSmallNotice(30, 20));
 }
 
 }  // namespace

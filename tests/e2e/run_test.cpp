@@ -2,6 +2,7 @@
 // exit status, screen dumps and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,34 +48,61 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   EXPECT_EQ(2, RunDruv(dir.path(), {"A.TXT", "B.TXT"}, "").exit_status);
 }
 
+/// The report on `screen`: its rows from the one that starts with `first` up to the key
+/// prompt, joined by blanks, so that a word cut at a row's end would show as two. Fails
+/// the test where a row is wider than the screen.
+std::string ReportText(const std::vector<std::string>& screen, const std::string& first) {
+  std::string text;
+  bool in_report = false;
+  for (const std::string& row : screen) {
+    if (!in_report && !row.starts_with(first)) continue;
+    if (row == "Hit any key to return to system") return text;
+    EXPECT_LE(row.size(), 80u) << row;
+    text += (in_report ? " " : "") + row;
+    in_report = true;
+  }
+  return "(no key prompt after the report)";
+}
+
 TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
+  const std::string settings_hint =
+      "DRUV.CFG holds three numbers, such as 0,1,0, that choose the letter case of titles and "
+      "keywords, and must be in the current folder. A default one to copy: " +
+      std::string(DRUV_SOURCE_DIR) + "/sample/DRUV.CFG";
   struct {
     std::string what;
-    std::string input;   // standard input: the answer, then keys
-    bool with_mail;      // MAIL.TXT present (one line)
-    bool with_settings;  // DRUV.CFG present
-    std::string report;
+    std::string input;     // standard input: the answer, then keys
+    bool with_mail;        // MAIL.TXT present (one line)
+    const char* settings;  // DRUV.CFG's content; nullptr: none
+    std::string report;    // every line of it, joined by blanks
     bool sort_files_created;
   } cases[] = {
-      {"missing input", "NOPE.TXT\n", false, true, "File not found: NOPE.TXT", false},
-      {"missing folder", "NOWHERE/MAIL.TXT\n", false, true, "Path not found: NOWHERE/MAIL.TXT",
+      {"missing input", "NOPE.TXT\n", false, "0,0,0\r\n", "File not found: NOPE.TXT", false},
+      {"missing folder", "NOWHERE/MAIL.TXT\n", false, "0,0,0\r\n",
+       "Path not found: NOWHERE/MAIL.TXT", false},
+      {"empty answer", "\n", false, "0,0,0\r\n", "Bad file name", false},
+      {"missing settings", "MAIL.TXT\n", true, nullptr, "File not found: DRUV.CFG " + settings_hint,
+       true},
+      {"long name", "recipes from the spring swap of the kitchen club mailing list of 1994.txt\n",
+       false, "0,0,0\r\n",
+       "File not found: recipes from the spring swap of the kitchen club mailing list of 1994.txt",
        false},
-      {"empty answer", "\n", false, true, "Bad file name", false},
-      {"missing settings", "MAIL.TXT\n", true, false, "File not found: DRUV.CFG", true},
+      {"bad settings value", "MAIL.TXT\n", true, "0,1,zero\r\n",
+       "Bad value in settings file: DRUV.CFG (\"zero\" is not a whole number from -32768 to "
+       "32767)",
+       true},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
     if (c.with_mail) WriteFileBytes(dir.File("MAIL.TXT"), "hello\r\n");
-    if (c.with_settings) WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+    if (c.settings) WriteFileBytes(dir.File("DRUV.CFG"), c.settings);
     auto run = RunDruv(dir.path(), {}, c.input);
     EXPECT_EQ(2, run.exit_status) << c.what;
     auto screens = Screens(run.out);
     ASSERT_EQ(2u, screens.size()) << c.what << "\n" << run.out;  // the key wait, the end
-    std::string screen;
-    for (const auto& row : screens[0]) screen += row + "\n";
-    EXPECT_NE(std::string::npos, screen.find(c.report + "\nHit any key to return to system\n"))
+    EXPECT_EQ(c.report, ReportText(screens[0], c.report.substr(0, c.report.find(':'))))
         << c.what << "\n"
-        << screen;
+        << run.out;
     for (const auto& name : kSortFiles) {
       EXPECT_EQ(c.sort_files_created, FileExists(dir.File(name))) << c.what << " " << name;
       if (c.sort_files_created) {
@@ -96,14 +124,20 @@ TEST(FailureReports, InputWithoutASingleLine) {
 }
 
 TEST(FailureReports, InputThatIsAWorkFileIsRefusedBeforeAnythingIsTouched) {
-  for (std::string name : {"QUIKBOOK", "IMPORT.MMF", "VT2QBOUT", "./COMPCHEF", "MM2QBOUT"}) {
+  // The last name makes a report longer than a line.
+  for (std::string name : {"QUIKBOOK", "IMPORT.MMF", "VT2QBOUT", "./COMPCHEF", "MM2QBOUT",
+                           "kitchen/../kitchen/../COMPCHEF"}) {
     ScratchDir dir;
+    std::filesystem::create_directory(dir.File("kitchen"));
     std::string mail = "my only copy\r\n---Start\r\nx\r\n\r\n---End\r\n";
     WriteFileBytes(dir.File(name), mail);
     WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");
     auto run = RunDruv(dir.path(), {name}, "");
     EXPECT_EQ(2, run.exit_status) << name;
-    EXPECT_NE(std::string::npos, run.out.find("Input file is a work file of this program: " + name))
+    const std::string work_file = name.substr(name.rfind('/') + 1);
+    EXPECT_EQ("Input file is a work file of this program: " + name + " (the run would " +
+                  (work_file == "MM2QBOUT" ? "append to " : "empty ") + work_file + ")",
+              ReportText(Screens(run.out).at(0), "Input file"))
         << run.out;
     EXPECT_EQ(mail, ReadFileBytes(dir.File(name)));
     EXPECT_FALSE(FileExists(dir.File("OTHER"))) << name;

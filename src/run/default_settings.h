@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "textfile/file_failure.h"
+
+namespace druv {
+
+/// The folders where this program's own copy of DRUV.CFG may lie.
+struct DataPlaces {
+  std::string program_dir;        // folder of the running program, "" when unknown
+  std::string build_dir;          // the build tree the program was made in
+  std::string sample_dir;         // the source tree's sample folder, for a program in build_dir
+  std::string data_from_program;  // the data folder relative to an installed program's folder
+  std::string data_dir;           // the data folder of the configured install prefix
+};
+
+/// The places of the program that is running, from /proc/self/exe and its build.
+DataPlaces ThisProgramsPlaces();
+
+/// The default DRUV.CFG to copy: the source tree's sample for a program run from its build
+/// tree, else the one installed beside the program, else the one under the configured
+/// prefix. "" when none of them exists.
+std::string FindDefaultSettings(const DataPlaces& places);
+
+/// True for the report of a DRUV.CFG that is not there.
+bool IsMissingSettings(const FileFailure& failure);
+
+/// The line after "File not found: DRUV.CFG": what the file holds, and where to copy a
+/// default one from (`default_file`, or "" when none was found).
+std::string MissingSettingsHint(const std::string& default_file);
+
+}  // namespace druv
