@@ -7,9 +7,10 @@
 #   sort      the sort screen of the sample, with its marks and the summary
 #   convert   the conversion box of the sample
 #   error     an error screen: an Other recipe whose end line is lost
+#   settings  the report of a missing DRUV.CFG (its rows only)
 #
-# The folder's path and its free space differ from machine to machine, so the listing
-# shows fixed ones.
+# The folder's path, its free space and the place of the default DRUV.CFG differ from
+# machine to machine, so the pictures show fixed ones: the last as the package has it.
 #
 # Usage: readme_captures.sh --check|--update DRUV_BINARY README
 # Exit status: 0 the README is up to date (or was updated), 1 it differs, 2 misuse.
@@ -91,9 +92,20 @@ error_run() {
   screen 1 "$scratch/error.out" >"$captures/error.txt"
 }
 
+settings_run() {
+  local work=$scratch/settings
+  mkdir "$work" && cp "$samples/MAIL.TXT" "$work/" || return
+  (cd "$work" && "$druv" MAIL.TXT </dev/null >"$scratch/settings.out")
+  [[ $? -eq 2 ]] || die "the run without DRUV.CFG did not end on a report"
+  screen 1 "$scratch/settings.out" |
+    sed -n '/^File not found: DRUV.CFG$/,/^Hit any key to return to system$/p' |
+    sed 's|^/.*/DRUV\.CFG$|/usr/share/druv/DRUV.CFG|' >"$captures/settings.txt"
+}
+
 listing >"$captures/listing.txt" || die "the listing run failed"
 sample_run
 error_run
+settings_run
 
 # The README with every capture block replaced by the capture of its name.
 awk -v dir="$captures" '
