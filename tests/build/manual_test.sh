@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, at the default width and on an
-# 80-column terminal, covers every option that `druv --help` lists, and keeps the
-# sections a reader looks for.
+# 80-column terminal, covers every option that `druv --help` lists, names the program's
+# version and keeps the sections a reader looks for.
 #
 # Usage: manual_test.sh MANUAL_PAGE DRUV_BINARY
 # Exit status: 0 passed, 1 failed, 77 skipped (no groff).
@@ -32,6 +32,10 @@ for option in $options; do
   grep -qxF ".B $option" <<<"$items" || fail "no item for $option"
 done
 grep -qxF '.I FILE' <<<"$items" || fail "no item for FILE"
+
+# The page names the version the program has (.TH DRUV 1 DATE "DRUV 4.1" ...).
+version=$("$druv" --version)
+grep -q "^\.TH DRUV 1 .*\"$version\"" "$page" || fail "the page's .TH line does not name $version"
 
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS SCREENS "ERROR SCREENS" "HEADLESS MODE" \
                DRUV.CFG FILES "EXIT STATUS" EXAMPLES NOTES; do
