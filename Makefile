@@ -61,5 +61,8 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
 clean:
 	rm -rf build build-sanitize build-fuzz run
