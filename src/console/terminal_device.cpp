@@ -81,6 +81,7 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
 }
 
 void TerminalDevice::Draw(const Screen& screen) {
+  if (handed_back_) return;  // on the way out after a stop: the terminal is the shell's
   std::string out;
   if (resize_.Take() || redraw_all_) {
     ReadWindowSize();
@@ -114,10 +115,8 @@ bool TerminalDevice::WaitForRoom() {
                      {StopSignalFd(), POLLIN, 0},
                      {suspend_.fd(), POLLIN, 0},
                      {resize_.fd(), POLLIN, 0}};
-    if (poll(fds, 4, -1) < 0) {
-      if (errno != EINTR) return false;
-      continue;  // the flags tell what the signal was
-    }
+    // Cut short by a signal, the flags below still tell what came.
+    if (poll(fds, 4, -1) < 0 && errno != EINTR) return false;
     if ((fds[0].revents & POLLIN) != 0) {
       unsigned char dropped[256];  // typed while the screen cannot be seen: not for the run
       ssize_t got = read(in_fd_, dropped, sizeof dropped);
