@@ -51,9 +51,9 @@ std::string ReadTypedAnswer(Console& console) {
     if (!key || key->kind == Key::Kind::kEnter) return answer;
     switch (key->kind) {
       case Key::Kind::kChar: {
-        char byte = static_cast<char>(key->byte);
-        answer += byte;
-        screen.WriteText(std::string_view(&byte, 1));
+        std::string typed = key->Text();
+        answer += typed;
+        screen.WriteText(typed);  // each byte shows as one glyph
         break;
       }
       case Key::Kind::kBackspace:

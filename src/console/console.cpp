@@ -22,6 +22,9 @@ std::optional<Key> Console::WaitKey() {
 }
 
 void Console::WaitForAnyKey() {
+  // Dropped before the screen is shown: a key pressed on seeing it always counts, and one
+  // typed ahead during the work never passes a screen unseen.
+  device_.DropTypedKeys();
   WaitKey();
 }
 

@@ -22,7 +22,8 @@ class Console {
   void Refresh();
   /// The next waiting key, or empty; never blocks.
   std::optional<Key> PollKey();
-  /// Waits for any key and throws it away. Returns at once when no key can come.
+  /// Waits for any key pressed from now on and throws it away. Returns at once when no
+  /// key can come.
   void WaitForAnyKey();
   /// Waits for a key; empty when no key can ever come.
   std::optional<Key> WaitKey();

@@ -22,12 +22,16 @@ class Device {
   /// Shows the screen, then sleeps until a key comes. Empty when no key can ever come
   /// (headless input exhausted). Throws Interrupted on a stop signal.
   virtual std::optional<Key> WaitKey(const Screen& screen) = 0;
+  /// Forgets the keys typed so far, so that the next wait takes a key pressed once its
+  /// screen shows. Headless input keeps them: there each wait takes the next byte.
+  virtual void DropTypedKeys() {}
   /// Sounds `hz` for `ticks` clock ticks (18.2 a second) and returns when it has ended.
   virtual void PlayTone(int hz, double ticks) = 0;
   /// Devices fed by lines (headless) return the next typed answer here; an interactive
   /// device returns empty and the answer is read key by key.
   virtual std::optional<std::string> ReadAnswerLine() { return std::nullopt; }
   /// The program is ending: show the last screen; the device restores what it changed.
+  /// Ending on a stop signal, a terminal leaves its cursor below the screen.
   virtual void Finish(const Screen& screen) = 0;
 };
 

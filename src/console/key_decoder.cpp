@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include <string_view>
+#include <utility>
 
 namespace druv {
 namespace {
@@ -9,7 +10,7 @@ constexpr uint8_t kEsc = 0x1b;
 
 // How an escape sequence that begins with `prefix` ends.
 enum class Ending {
-  kOneByte,    // the byte after the prefix closes it
+  kOneByte,    // the character after the prefix closes it
   kFinalByte,  // parameter bytes 0x20-0x3F, then a final byte 0x40-0x7E
 };
 
@@ -30,6 +31,21 @@ constexpr SeqShape kSeqShapes[] = {
 constexpr size_t kMaxSequence = 32;
 
 constexpr Key kOtherKey{Key::Kind::kOther, 0};
+constexpr Key kEnterKey{Key::Kind::kEnter, 0};
+constexpr Key kBackspaceKey{Key::Kind::kBackspace, 0};
+
+bool IsContinuation(uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// How many bytes a UTF-8 character that starts with `lead` has; 1 for a byte that starts
+// none (ASCII, a stray continuation, a code page byte), which then stands alone.
+size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
 
 // True once `seq` (begun with ESC) is a whole sequence.
 bool IsComplete(std::string_view seq) {
@@ -40,7 +56,14 @@ bool IsComplete(std::string_view seq) {
     if (seq.starts_with(s.prefix) && (shape == nullptr || s.prefix.size() > shape->prefix.size()))
       shape = &s;
   }
-  if (shape->ending == Ending::kOneByte) return true;
+  if (shape->ending == Ending::kOneByte) {
+    // One character closes it, also one of several UTF-8 bytes (Alt with an accented
+    // letter); a byte that cuts the character short ends it too.
+    std::string_view ch = seq.substr(shape->prefix.size());
+    auto last = static_cast<uint8_t>(ch.back());
+    return ch.size() == Utf8Length(static_cast<uint8_t>(ch[0])) ||
+           (ch.size() > 1 && !IsContinuation(last));
+  }
   auto last = static_cast<uint8_t>(seq.back());
   // Anything but a parameter byte ends it: a final byte properly, any other byte as a
   // garbled sequence that is dropped whole.
@@ -49,36 +72,66 @@ bool IsComplete(std::string_view seq) {
 
 }  // namespace
 
-std::optional<Key> KeyDecoder::Feed(uint8_t byte) {
+void KeyDecoder::FeedSequence(uint8_t byte, std::deque<Key>& keys) {
+  if (byte == kEsc) {  // a new sequence starts: the open one was a key of its own
+    open_.assign(1, static_cast<char>(kEsc));
+    keys.push_back(kOtherKey);
+    return;
+  }
+  open_ += static_cast<char>(byte);
+  if (!IsComplete(open_)) return;
+  open_.clear();
+  keys.push_back(kOtherKey);
+}
+
+void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
+  bool after_cr = std::exchange(after_cr_, false);
   if (!open_.empty()) {
-    if (byte == kEsc) {  // a new sequence starts: the open one was a key of its own
-      open_.assign(1, static_cast<char>(kEsc));
-      return kOtherKey;
+    FeedSequence(byte, keys);
+    return;
+  }
+  if (char_left_ > 0) {
+    if (IsContinuation(byte)) {
+      char_.rest[char_.rest_size++] = byte;
+      if (--char_left_ == 0) keys.push_back(char_);
+      return;
     }
-    open_ += static_cast<char>(byte);
-    if (!IsComplete(open_)) return std::nullopt;
-    open_.clear();
-    return kOtherKey;
+    keys.push_back(char_);  // cut short: what came of it is still one press
+    char_left_ = 0;
   }
   switch (byte) {
     case kEsc:
       open_.assign(1, static_cast<char>(kEsc));
-      return std::nullopt;
+      return;
     case '\r':
+      after_cr_ = true;
+      keys.push_back(kEnterKey);
+      return;
     case '\n':
-      return Key{Key::Kind::kEnter, 0};
+      if (!after_cr) keys.push_back(kEnterKey);
+      return;
     case 0x7f:
     case 0x08:
-      return Key{Key::Kind::kBackspace, 0};
+      keys.push_back(kBackspaceKey);
+      return;
     default:
-      return Key{Key::Kind::kChar, byte};
+      break;
   }
+  char_ = Key{Key::Kind::kChar, byte};
+  char_left_ = static_cast<int>(Utf8Length(byte)) - 1;
+  if (char_left_ == 0) keys.push_back(char_);
 }
 
-std::optional<Key> KeyDecoder::Timeout() {
-  if (open_.empty()) return std::nullopt;
+void KeyDecoder::Timeout(std::deque<Key>& keys) {
+  if (!open_.empty()) keys.push_back(kOtherKey);
+  if (char_left_ > 0) keys.push_back(char_);
+  Reset();
+}
+
+void KeyDecoder::Reset() {
   open_.clear();
-  return kOtherKey;
+  char_left_ = 0;
+  after_cr_ = false;
 }
 
 }  // namespace druv

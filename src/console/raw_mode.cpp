@@ -8,7 +8,7 @@
 namespace druv {
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 constexpr int kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 
 // Default colours, cursor shown in the terminal's own shape, and a fresh line, so the
@@ -86,10 +86,17 @@ RawMode::~RawMode() {
   Restore();
 }
 
+bool RawMode::InForeground() const {
+  pid_t group = tcgetpgrp(in_fd_);
+  return group < 0 || group == getpgrp();  // not known (no controlling terminal): as if so
+}
+
 void RawMode::Restore() {
   if (!active_) return;
   active_ = false;
-  tcsetattr(in_fd_, TCSADRAIN, &saved_);
+  // Paused, the saved settings are on already. In the background they belong to the job
+  // in front, and changing them would stop this program (SIGTTOU) on its way out.
+  if (!paused_ && InForeground()) tcsetattr(in_fd_, TCSADRAIN, &saved_);
   for (int i = 0; i < kCrashSignalCount; ++i) {
     sigaction(kCrashSignals[i], &g_crash.previous[i], nullptr);
   }
@@ -97,11 +104,15 @@ void RawMode::Restore() {
 }
 
 void RawMode::Pause() {
-  if (active_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
+  if (!active_) return;
+  tcsetattr(in_fd_, TCSADRAIN, &saved_);
+  paused_ = true;
 }
 
 void RawMode::Resume() {
-  if (active_) tcsetattr(in_fd_, TCSADRAIN, &raw_);
+  if (!active_) return;
+  tcsetattr(in_fd_, TCSADRAIN, &raw_);
+  paused_ = false;
 }
 
 }  // namespace druv

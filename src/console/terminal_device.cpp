@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,14 +40,18 @@ TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interva
 }
 
 TerminalDevice::~TerminalDevice() {
-  if (finished_) return;
-  // Left early (an interrupt, an exception): hand back the terminal with the last frame
-  // drawn still on it. raw_ then restores the keyboard.
+  if (finished_ || handed_back_) return;
+  // Left early (an exception): hand back the terminal with the last frame drawn still on
+  // it. raw_ then restores the keyboard.
   Write(HandBackBytes(shown_cursor_.row, shown_cursor_.col));
 }
 
 std::string TerminalDevice::HandBackBytes(int row, int col) const {
   return notice_shown_ ? kResetBelowNotice : TerminalRenderer::RestoreBytes(row, col);
+}
+
+std::string TerminalDevice::HandBackBelowBytes() const {
+  return HandBackBytes(Screen::kRows, 1) + (notice_shown_ ? "" : "\r\n");
 }
 
 void TerminalDevice::ReadWindowSize() {
@@ -76,6 +81,7 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
 }
 
 void TerminalDevice::Draw(const Screen& screen) {
+  if (handed_back_) return;  // on the way out after a stop: the terminal is the shell's
   std::string out;
   if (resize_.Take() || redraw_all_) {
     ReadWindowSize();
@@ -85,19 +91,50 @@ void TerminalDevice::Draw(const Screen& screen) {
     out = kClearWindow;
   }
   if (TooSmall()) {
-    if (!notice_shown_) {
-      out = kClearWindow + TerminalRenderer::TooSmallNotice(cols_, rows_);
-      notice_shown_ = true;
-      renderer_.Invalidate();  // the full screen is drawn again once the window has grown
-    }
-  } else {
-    out += renderer_.Render(screen);
+    if (!WaitForRoom()) return;
+    out = kClearWindow;  // the notice goes, the whole screen comes
   }
+  out += renderer_.Render(screen);
   Write(out);
   drawn_ = true;
   shown_generation_ = screen.generation();
   shown_cursor_ = screen.cursor();
   next_frame_ = Clock::now() + frame_interval_;
+}
+
+bool TerminalDevice::WaitForRoom() {
+  DropTypedKeys();
+  while (TooSmall()) {
+    if (!notice_shown_) {
+      Write(kClearWindow + TerminalRenderer::TooSmallNotice(cols_, rows_));
+      notice_shown_ = true;
+      renderer_.Invalidate();  // the full screen is drawn again once the window has grown
+    }
+    if (PendingStopSignal() != 0 || input_gone_) return false;
+    pollfd fds[4] = {{in_fd_, POLLIN, 0},
+                     {StopSignalFd(), POLLIN, 0},
+                     {suspend_.fd(), POLLIN, 0},
+                     {resize_.fd(), POLLIN, 0}};
+    // Cut short by a signal, the flags below still tell what came.
+    if (poll(fds, 4, -1) < 0 && errno != EINTR) return false;
+    if ((fds[0].revents & POLLIN) != 0) {
+      unsigned char dropped[256];  // typed while the screen cannot be seen: not for the run
+      ssize_t got = read(in_fd_, dropped, sizeof dropped);
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) input_gone_ = true;
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      input_gone_ = true;
+    }
+    if ((fds[2].revents & POLLIN) != 0) suspend_.Drain();
+    if (suspend_.Pending()) FollowJobControl();
+    if ((fds[3].revents & POLLIN) != 0) resize_.Drain();
+    if (resize_.Take() || redraw_all_) {
+      ReadWindowSize();
+      notice_shown_ = false;  // drawn again, for the new size or after a stop
+      redraw_all_ = false;
+    }
+  }
+  DropTypedKeys();  // also what came while the poll was being answered
+  return true;
 }
 
 bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
@@ -113,7 +150,10 @@ bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
   if ((fds[2].revents & POLLIN) != 0) suspend_.Drain();
   if (suspend_.Pending()) FollowJobControl();
   if ((fds[3].revents & POLLIN) != 0) resize_.Drain();
-  if (screen != nullptr && (resize_.Pending() || redraw_all_)) Draw(*screen);
+  if (screen != nullptr && (resize_.Pending() || redraw_all_)) {
+    Draw(*screen);
+    return true;  // what this poll saw may be stale now; the caller polls again
+  }
   if (ready < 0) return true;
   if ((fds[0].revents & POLLIN) != 0) {
     unsigned char bytes[256];
@@ -124,9 +164,7 @@ bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
     }
     if (got == 0) return false;
     last_byte_ = Clock::now();
-    for (ssize_t i = 0; i < got; ++i) {
-      if (std::optional<Key> key = decoder_.Feed(bytes[i])) keys_.push_back(*key);
-    }
+    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], keys_);
     return true;
   }
   return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
@@ -134,9 +172,7 @@ bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
 
 void TerminalDevice::ExpireSequence() {
   if (!decoder_.pending()) return;
-  if (input_gone_ || Clock::now() - last_byte_ >= kSequenceTimeout) {
-    if (std::optional<Key> key = decoder_.Timeout()) keys_.push_back(*key);
-  }
+  if (input_gone_ || Clock::now() - last_byte_ >= kSequenceTimeout) decoder_.Timeout(keys_);
 }
 
 std::optional<Key> TerminalDevice::TakeKey() {
@@ -168,6 +204,12 @@ std::optional<Key> TerminalDevice::WaitKey(const Screen& screen) {
   return TakeKey();
 }
 
+void TerminalDevice::DropTypedKeys() {
+  tcflush(in_fd_, TCIFLUSH);
+  keys_.clear();
+  decoder_.Reset();
+}
+
 void TerminalDevice::PlayTone(int, double ticks) {
   // A terminal has no pitch: the bell stands for the whole sweep of tones, so it rings
   // only for a tone that does not follow closely on another.
@@ -195,25 +237,37 @@ void TerminalDevice::FollowJobControl() {
   bool stopped = suspend_.TakeStop();
   if (stopped) {
     // Below the last frame, so the shell's lines do not run over it.
-    Write(HandBackBytes(Screen::kRows, 1) + (notice_shown_ ? "" : "\r\n"));
+    Write(HandBackBelowBytes());
     raw_.Pause();
-    suspend_.StopProcess();
+    handed_back_ = true;
+    // `kill` on the stopped job then ends it as it ends other programs.
+    DefaultStopActions default_actions;
+    if (PendingStopSignal() == 0) suspend_.StopProcess();
   }
   // Also after a stop that came from elsewhere (SIGSTOP): the shell has set its own
   // terminal settings meanwhile, and may have written over the screen.
-  if (suspend_.TakeContinue() || stopped) {
+  bool continued = suspend_.TakeContinue() || stopped;
+  // On the way out the terminal is not taken again: it may be running in the background.
+  if (PendingStopSignal() != 0) return;
+  if (continued) {
     raw_.Resume();
+    handed_back_ = false;
     redraw_all_ = true;
   }
 }
 
 void TerminalDevice::Finish(const Screen& screen) {
   if (finished_) return;
-  Draw(screen);
-  const Cursor& cursor = screen.cursor();
-  Write(HandBackBytes(cursor.row, cursor.col));
-  raw_.Restore();
   finished_ = true;
+  // After a stop signal the shell takes over: the cursor goes below the screen, and
+  // nothing is written from the background or once the terminal was handed back.
+  bool stopping = PendingStopSignal() != 0;
+  if (!handed_back_ && (!stopping || raw_.InForeground())) {
+    Draw(screen);  // waits while the window is too small, unless on a stop signal
+    const Cursor& cursor = screen.cursor();
+    Write(stopping ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
+  }
+  raw_.Restore();
 }
 
 void TerminalDevice::Write(const std::string& bytes) {

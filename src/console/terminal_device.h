@@ -16,7 +16,9 @@ namespace druv {
 /// Shows a Screen in a real terminal and reads its keyboard: raw keys without echo, the
 /// 80x25 screen drawn at the top left of the window (no alternate screen, so the last
 /// screen stays after the program ends), colours by SGR, cursor shapes by DECSCUSR, the
-/// terminal bell for tones. Restores the terminal in Finish() or, failing that, in the
+/// terminal bell for tones. While the window is smaller than 80x25 every call that would
+/// draw waits instead, showing a notice and dropping typed keys, until the window has grown
+/// or a stop signal comes. Restores the terminal in Finish() or, failing that, in the
 /// destructor. On Ctrl-Z (SIGTSTP) it hands the terminal back and stops the program; once
 /// continued it takes the terminal again and draws the whole screen. Key waits and tones
 /// end at once on a stop signal (StopSignalFd()).
@@ -35,6 +37,7 @@ class TerminalDevice : public Device {
   std::optional<Key> PollKey() override;
   /// Empty when the terminal has gone (end of input, hang-up).
   std::optional<Key> WaitKey(const Screen& screen) override;
+  void DropTypedKeys() override;
   /// Rings the bell once per burst of tones and sleeps for the tone's length.
   /// Throws Interrupted on a stop signal.
   void PlayTone(int hz, double ticks) override;
@@ -46,6 +49,9 @@ class TerminalDevice : public Device {
   void Draw(const Screen& screen);
   void ReadWindowSize();
   bool TooSmall() const;
+  /// Shows the notice and drops typed keys while the window is too small. False when a
+  /// stop signal or the loss of the terminal ended the wait first.
+  bool WaitForRoom();
   /// Reads what the keyboard has sent, waiting at most `timeout_ms` (-1: no limit) for
   /// the first byte; a resize or job control also ends the wait, and with `screen` the
   /// device draws what they need. False once the terminal has gone. Throws Interrupted on a
@@ -56,6 +62,8 @@ class TerminalDevice : public Device {
   void FollowJobControl();
   /// The bytes that hand the terminal back while the last frame stays on it.
   std::string HandBackBytes(int row, int col) const;
+  /// As HandBackBytes, with the cursor on a fresh line below the screen.
+  std::string HandBackBelowBytes() const;
   /// Ends an open escape sequence whose 50 ms have passed.
   void ExpireSequence();
   std::optional<Key> TakeKey();
@@ -75,6 +83,7 @@ class TerminalDevice : public Device {
   int rows_ = Screen::kRows;
   bool notice_shown_ = false;      // the too-small notice stands instead of the screen
   bool redraw_all_ = false;        // the terminal was handed away: clear and draw in full
+  bool handed_back_ = false;       // stopped by Ctrl-Z and not taken again since
   uint64_t shown_generation_ = 0;  // Screen::generation() of the frame drawn last
   bool drawn_ = false;             // some frame has been drawn
   Cursor shown_cursor_;            // the cursor of the frame drawn last

@@ -1,6 +1,8 @@
 #include "console/terminal_render.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/word_wrap.h"
@@ -103,13 +105,18 @@ std::string TerminalRenderer::RestoreBytes(int row, int col) {
 }
 
 std::string TerminalRenderer::TooSmallNotice(int cols, int rows) {
-  const std::string text = "DRUV needs a window of at least 80 x 25; this one is " +
-                           std::to_string(cols) + " x " + std::to_string(rows) + ".";
-  // Broken by the program, not by the terminal, so that no word is cut at the window edge.
+  std::string full = "DRUV needs a window of at least 80 x 25; this one is " +
+                     std::to_string(cols) + " x " + std::to_string(rows) +
+                     ". Enlarge the window to go on, or press Ctrl-C to quit.";
+  constexpr std::string_view kShort = "Enlarge the window to 80 x 25, or press Ctrl-C to quit.";
+  auto width = static_cast<size_t>(std::max(cols, 1));
+  std::vector<std::string_view> lines = BreakBetweenWords(full, width);
+  if (lines.size() > static_cast<size_t>(rows)) lines = BreakBetweenWords(kShort, width);
+  lines.resize(std::min(lines.size(), static_cast<size_t>(std::max(rows, 1))));
   std::string out;
-  for (std::string_view line : BreakBetweenWords(text, static_cast<size_t>(std::max(cols, 1)))) {
-    if (!out.empty()) out += "\r\n";
-    out += line;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    AppendMove(static_cast<int>(i) + 1, 1, out);
+    out += lines[i].substr(0, width);  // a word wider than the window would wrap and scroll
   }
   return out;
 }

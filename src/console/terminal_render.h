@@ -23,8 +23,8 @@ class TerminalRenderer {
   /// Hands the terminal back: default colours, the cursor shown in the terminal's own
   /// shape and placed at `row`, `col` (column 81 counts as 80).
   static std::string RestoreBytes(int row, int col);
-  /// Text shown instead of the screen while the window is smaller than 80 x 25, broken
-  /// between words into lines of at most `cols` columns.
+  /// Shown instead of the screen while the window is smaller than 80 x 25: what to do,
+  /// from the top left, broken between words to fit the window as well as it can.
   static std::string TooSmallNotice(int cols, int rows);
 
  private:

@@ -4,7 +4,7 @@
 
 namespace druv {
 
-/// Picks the device (a terminal, or headless when standard input is not one), runs the
+/// Picks the device (a terminal when standard input is one, else headless), runs the
 /// whole program and returns the exit status.
 int RunProgram(const RunOptions& options);
 

@@ -84,6 +84,15 @@ TEST_F(AskLineTest, BackspaceRemovesAWholeUtf8Character) {
   EXPECT_EQ("Q? cafe", screen().RowText(1));
 }
 
+TEST_F(AskLineTest, ACharacterOfSeveralBytesIsOneKeyAndKeepsItsBytes) {
+  Key e_acute{Key::Kind::kChar, 0xC3, {0xA9}, 1};  // as a terminal's keyboard sends it
+  Type("caf");
+  Press(e_acute);
+  Press(kEnter);
+  EXPECT_EQ("caf\xC3\xA9", AskLine(console, "Q"));
+  EXPECT_EQ("Q? caf\xC3\xA9", RowSlice(screen(), 1, 1, 8));  // each byte shows as its glyph
+}
+
 TEST_F(AskLineTest, CommaIsRefusedAndThePromptAskedAgain) {
   Type("a,b");
   Press(kEnter);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,21 +19,25 @@ const Key kBackspace{Key::Kind::kBackspace, 0};
 Key Char(uint8_t byte) {
   return Key{Key::Kind::kChar, byte};
 }
+// One character of several UTF-8 bytes.
+Key Char(std::string_view bytes) {
+  Key key{Key::Kind::kChar, static_cast<uint8_t>(bytes[0])};
+  for (char c : bytes.substr(1)) key.rest[key.rest_size++] = static_cast<uint8_t>(c);
+  return key;
+}
 
 // Feeds each step's bytes in order (a pause calls Timeout) and collects the keys.
 std::vector<Key> Decode(const std::vector<std::string_view>& steps) {
   KeyDecoder decoder;
-  std::vector<Key> keys;
+  std::deque<Key> keys;
   for (std::string_view step : steps) {
     if (step == kPause) {
-      if (auto key = decoder.Timeout()) keys.push_back(*key);
+      decoder.Timeout(keys);
       continue;
     }
-    for (char c : step) {
-      if (auto key = decoder.Feed(static_cast<uint8_t>(c))) keys.push_back(*key);
-    }
+    for (char c : step) decoder.Feed(static_cast<uint8_t>(c), keys);
   }
-  return keys;
+  return {keys.begin(), keys.end()};
 }
 
 std::string Describe(const std::vector<std::string_view>& steps) {
@@ -59,9 +64,24 @@ TEST(KeyDecoder, Table) {
       {{"ab"}, {Char('a'), Char('b')}},
       {{"\r"}, {kEnter}},
       {{"\n"}, {kEnter}},
+      {{"\r\n"}, {kEnter}},  // a pasted line's end is one Enter
+      {{"\r", "\n"}, {kEnter}},
+      {{"\r\r\n\n"}, {kEnter, kEnter, kEnter}},
+      {{"\n\r"}, {kEnter, kEnter}},
+      {{"\rx\n"}, {kEnter, Char('x'), kEnter}},
       {{"\x7f\x08"}, {kBackspace, kBackspace}},
       {{"\t"}, {Char('\t')}},
-      {{"\xc3\xa9"}, {Char(0xc3), Char(0xa9)}},  // UTF-8 comes byte by byte
+      // A character is one press, whatever number of UTF-8 bytes it takes.
+      {{"\xc3\xa9"}, {Char("\xc3\xa9")}},
+      {{"\xe2\x82\xac\xf0\x9f\x8d\xb2"}, {Char("\xe2\x82\xac"), Char("\xf0\x9f\x8d\xb2")}},
+      {{"\xc3", "\xa9"}, {Char("\xc3\xa9")}},
+      // Bytes that begin no character (code page or Latin-1 text) stand alone, also a
+      // lead byte cut short by the next character or by a pause.
+      {{"\xe9x"}, {Char(0xe9), Char('x')}},
+      {{"\xe2\x82x"}, {Char("\xe2\x82"), Char('x')}},
+      {{"\xe9\r"}, {Char(0xe9), kEnter}},
+      {{"\xe9", kPause}, {Char(0xe9)}},
+      {{"\xa9\xff"}, {Char(0xa9), Char(0xff)}},
       {{std::string_view("\0", 1)}, {Char(0)}},
       // Each function or cursor key is one press, whatever its shape.
       {{"\x1b[A"}, {kOther}},
@@ -72,8 +92,9 @@ TEST(KeyDecoder, Table) {
       {{"\x1b[[A"}, {kOther}},    // Linux console F1
       {{"\x1b[A\x1b[B"}, {kOther, kOther}},
       {{"\x1b[Ax"}, {kOther, Char('x')}},
-      {{"\x1bx"}, {kOther}},   // Alt-x
-      {{"\x1b\r"}, {kOther}},  // Alt-Enter is not an Enter
+      {{"\x1bx"}, {kOther}},                     // Alt-x
+      {{"\x1b\xc3\xa9x"}, {kOther, Char('x')}},  // Alt-é
+      {{"\x1b\r"}, {kOther}},                    // Alt-Enter is not an Enter
       // Split over reads: still one press.
       {{"\x1b", "[", "1", "5~"}, {kOther}},
       {{"\x1b[", "A", "z"}, {kOther, Char('z')}},
@@ -89,13 +110,38 @@ TEST(KeyDecoder, Table) {
   for (const auto& c : kCases) EXPECT_EQ(c.want, Decode(c.steps)) << Describe(c.steps);
 }
 
-TEST(KeyDecoder, PendingWhileASequenceIsOpen) {
-  KeyDecoder decoder;
-  EXPECT_FALSE(decoder.Feed(0x1b).has_value());
-  EXPECT_TRUE(decoder.pending());
-  EXPECT_FALSE(decoder.Feed('[').has_value());
-  EXPECT_EQ(Key{}, decoder.Feed('D'));
-  EXPECT_FALSE(decoder.pending());
+TEST(KeyDecoder, PendingWhileASequenceOrACharacterIsOpen) {
+  for (std::string_view bytes : {"\x1b[D", "\xe2\x82\xac"}) {
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+      decoder.Feed(static_cast<uint8_t>(bytes[i]), keys);
+      EXPECT_TRUE(decoder.pending());
+    }
+    decoder.Feed(static_cast<uint8_t>(bytes.back()), keys);
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(1u, keys.size());
+  }
+}
+
+TEST(KeyDecoder, ResetForgetsWhatIsOpen) {
+  // Each pair: what was open when the input was dropped, then the next byte.
+  struct {
+    std::string_view before, after;
+    Key want;
+  } kCases[] = {
+      {"\x1b[1", "A", Char('A')},    // not the end of the dropped sequence
+      {"\xc3", "\xa9", Char(0xa9)},  // nor of the dropped character
+  };
+  for (const auto& c : kCases) {
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    for (char b : c.before) decoder.Feed(static_cast<uint8_t>(b), keys);
+    decoder.Reset();
+    EXPECT_FALSE(decoder.pending());
+    for (char b : c.after) decoder.Feed(static_cast<uint8_t>(b), keys);
+    EXPECT_EQ((std::deque<Key>{c.want}), keys) << c.before;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,6 +90,12 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// In a child that is about to die of a signal whose default leaves a core file.
+void NoCoreFile() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
 // Waits for `child` to end (or, with WUNTRACED in `options`, to stop) and returns its
 // status; -1 when it did neither within `limit`, and then the child is killed.
 int WaitForChild(pid_t child, milliseconds limit, int options = 0) {
@@ -119,20 +126,29 @@ TEST(RawMode, TurnsOffEchoAndLineEditingKeepsSignalsAndRestores) {
 }
 
 TEST(RawMode, CrashSignalRestoresTheTerminalAndStillKills) {
-  Pty pty;
-  termios before = Settings(pty.terminal());
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    RawMode raw(pty.terminal(), pty.terminal());
-    std::abort();
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(signal);
+    Pty pty;
+    termios before = Settings(pty.terminal());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      NoCoreFile();
+      std::signal(signal, SIG_DFL);  // not a sanitizer's report: the plain death
+      RawMode raw(pty.terminal(), pty.terminal());
+      if (signal == SIGABRT) std::abort();
+      raise(signal);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(signal, WTERMSIG(status));
+    // Colours, cursor, shape, a fresh line: one reset, written once (the terminal adds a
+    // CR to the LF).
+    EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\r\r\n", pty.Output());
+    EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(SIGABRT, WTERMSIG(status));
-  EXPECT_EQ(0u, pty.Output().find("\x1b[0m\x1b[?25h\x1b[0 q"));  // colours, cursor, shape
-  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
 }
 
 TEST(TerminalDevice, EachSequenceIsOneKeyAndALoneEscWaitsItsTimeout) {
@@ -181,25 +197,82 @@ TEST(TerminalDevice, ThrottledPresentWaitsForTheNextFrame) {
   }
 }
 
-TEST(TerminalDevice, SmallWindowShowsANoticeUntilItGrows) {
-  Pty pty(70, 20);
+TEST(TerminalDevice, SmallWindowWaitsWithANoticeAndDropsKeysUntilItGrows) {
+  // A key wait takes only a key pressed once the whole screen shows; the last screen of a
+  // run (an error screen) is shown in full before the program ends.
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "Finish" : "WaitKey");
+    Pty pty(70, 20);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TerminalDevice device(pty.terminal(), pty.terminal());
+      Screen screen;
+      screen.WriteText("Hello");
+      if (finish) {
+        device.Finish(screen);
+        _exit(0);
+      }
+      std::optional<Key> key = device.WaitKey(screen);
+      _exit(key == Key{Key::Kind::kChar, 'x'} ? 0 : 1);
+    }
+    std::string out = pty.OutputUntil("Ctrl-C to quit.");
+    EXPECT_NE(std::string::npos, out.find("this one is 70 x 20. Enlarge\x1b[2;1Hthe window"));
+    EXPECT_EQ(std::string::npos, out.find("Hello"));
+    pty.Type("ab\r");
+    usleep(100 * 1000);  // the device reads them while the notice stands
+    pty.Resize(100, 30);
+    kill(child, SIGWINCH);  // the pty is not the child's controlling terminal
+    out = pty.OutputUntil("\x1b[25;1H");
+    EXPECT_EQ(0u, out.find("\x1b[0m\x1b[H\x1b[2J"));  // cleared, then drawn in full
+    EXPECT_NE(std::string::npos, out.find("Hello"));
+    if (!finish) pty.Type("x");
+    int status = WaitForChild(child, milliseconds(2000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+  }
+}
+
+TEST(TerminalDevice, CtrlCEndsTheSmallWindowWaitAndLeavesTheNotice) {
+  Pty pty(60, 15);
+  termios before = Settings(pty.terminal());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallStopHandlers();
+    TerminalDevice device(pty.terminal(), pty.terminal());
+    Screen screen;
+    screen.WriteText("Hello");
+    try {
+      device.WaitKey(screen);
+    } catch (const Interrupted& stop) {
+      device.Finish(screen);
+      _exit(stop.signal == SIGINT ? 42 : 1);
+    }
+    _exit(2);
+  }
+  pty.OutputUntil("Ctrl-C to quit.");
+  kill(child, SIGINT);
+  int status = WaitForChild(child, milliseconds(2000));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(42, WEXITSTATUS(status));
+  std::string out = pty.Output();
+  EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\r\r\n", out);  // a fresh line below the notice
+  EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(TerminalDevice, AKeyWaitCanDropWhatWasTypedAhead) {
+  Pty pty;
   TerminalDevice device(pty.terminal(), pty.terminal());
   Screen screen;
-  screen.WriteText("Hello");
-  device.Present(screen, true);
-  std::string out = pty.Output();
-  EXPECT_NE(std::string::npos,
-            out.find("DRUV needs a window of at least 80 x 25; this one is 70 x 20."));
-  EXPECT_EQ(std::string::npos, out.find("Hello"));
-
-  pty.Resize(100, 30);
-  raise(SIGWINCH);    // the test's terminal is not its controlling one, so nobody sends it
-  usleep(40 * 1000);  // a resize is drawn with the next frame
-  device.Present(screen, false);
-  out = pty.Output();
-  EXPECT_EQ(0u, out.find("\x1b[0m\x1b[H\x1b[2J"));  // cleared, then drawn in full
-  EXPECT_NE(std::string::npos, out.find("Hello"));
-  EXPECT_NE(std::string::npos, out.find("\x1b[25;1H"));
+  pty.Type("ab\x1b[");
+  pollfd typed{pty.terminal(), POLLIN, 0};
+  ASSERT_EQ(1, poll(&typed, 1, 2000));
+  EXPECT_EQ((Key{Key::Kind::kChar, 'a'}), device.PollKey());  // 'b' and half a key are read
+  device.DropTypedKeys();
+  pty.Type("Ax");
+  EXPECT_EQ((Key{Key::Kind::kChar, 'A'}), device.WaitKey(screen));  // no end of a sequence
+  EXPECT_EQ((Key{Key::Kind::kChar, 'x'}), device.WaitKey(screen));
 }
 
 TEST(TerminalDevice, FinishShowsTheLastScreenAndRestoresTheTerminal) {
@@ -321,6 +394,40 @@ TEST(TerminalDevice, CtrlZHandsTheTerminalBackAndAContinueTakesItAgain) {
   status = WaitForChild(child, milliseconds(2000));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST(TerminalDevice, AStopSignalWhileStoppedEndsItWhenContinued) {
+  // As for any program: `kill` sends SIGTERM to the stopped job and (bash) SIGCONT.
+  for (int signal : kStopSignals) {
+    SCOPED_TRACE(signal);
+    Pty pty;
+    termios before = Settings(pty.terminal());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      NoCoreFile();  // SIGQUIT's default
+      setpgid(0, 0);
+      InstallStopHandlers();
+      TerminalDevice device(pty.terminal(), pty.terminal());
+      Screen screen;
+      screen.WriteText("Hello");
+      device.WaitKey(screen);
+      _exit(1);
+    }
+    pty.OutputUntil("Hello");
+    kill(child, SIGTSTP);
+    int status = WaitForChild(child, milliseconds(2000), WUNTRACED);
+    ASSERT_NE(-1, status) << "did not stop";
+    ASSERT_TRUE(WIFSTOPPED(status));
+    pty.Output();
+    kill(child, signal);
+    kill(child, SIGCONT);
+    status = WaitForChild(child, milliseconds(2000));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(signal, WTERMSIG(status));
+    EXPECT_EQ("", pty.Output());  // the screen is not taken again
+    EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+  }
 }
 
 }  // namespace

@@ -125,13 +125,33 @@ TEST(TerminalRenderer, InvalidateDrawsEverythingAgain) {
   EXPECT_EQ(fresh.Render(d.screen), d.renderer.Render(d.screen));
 }
 
-TEST(TerminalRenderer, RestoreAndNoticeTexts) {
+TEST(TerminalRenderer, RestoreBytes) {
   EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\x1b[22;80H", TerminalRenderer::RestoreBytes(22, 81));
-  EXPECT_EQ("DRUV needs a window of at least 80 x 25; this one is 70 x 20.",
-            TerminalRenderer::TooSmallNotice(70, 20));
-  // A narrow window gets the notice broken between words, never cut inside one.
-  EXPECT_EQ("DRUV needs a window of at\r\nleast 80 x 25; this one is 30\r\nx 20.",
-            TerminalRenderer::TooSmallNotice(30, 20));
+}
+
+TEST(TerminalRenderer, TooSmallNoticeBreaksBetweenWordsToFitTheWindow) {
+  struct {
+    int cols, rows;
+    std::string want;
+  } kCases[] = {
+      {80, 24,
+       "\x1b[1;1HDRUV needs a window of at least 80 x 25; this one is 80 x 24. Enlarge the window"
+       "\x1b[2;1Hto go on, or press Ctrl-C to quit."},
+      {40, 10,
+       "\x1b[1;1HDRUV needs a window of at least 80 x 25;"
+       "\x1b[2;1Hthis one is 40 x 10. Enlarge the window"
+       "\x1b[3;1Hto go on, or press Ctrl-C to quit."},
+      // Too few rows for the whole text: the short one.
+      {20, 4,
+       "\x1b[1;1HEnlarge the window"
+       "\x1b[2;1Hto 80 x 25, or press"
+       "\x1b[3;1HCtrl-C to quit."},
+      // Not even that fits: as much as the window holds, no line wider than it.
+      {6, 2, "\x1b[1;1HEnlarg\x1b[2;1Hthe"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.want, TerminalRenderer::TooSmallNotice(c.cols, c.rows)) << c.cols << "x" << c.rows;
+  }
 }
 
 }  // namespace

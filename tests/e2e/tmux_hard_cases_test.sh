@@ -1,0 +1,275 @@
+#!/usr/bin/env bash
+# Runs druv in a real terminal (a tmux pane) where a terminal is hard on it: a window
+# smaller than 80x25, keys that take several bytes or come early, stop and crash signals,
+# a stopped job that is killed, standard output redirected. Each scenario checks what the
+# pane shows, druv's exit status, and that the shell gets its terminal settings back.
+#
+# Usage: tmux_hard_cases_test.sh DRUV_BINARY SAMPLE_DIR
+# Exit status: 0 passed, 1 failed, 77 skipped (no tmux).
+
+source "$(dirname -- "$0")/tmux_lib.sh" "$@"
+
+notice="press Ctrl-C to quit."
+wait_convert="Press ANY key to begin conversion to QuikBook"
+wait_exit="Press any key to Exit to DOS"
+
+# druv, noting its process id so that a scenario can signal it.
+printf '#!/bin/sh\necho $$ > druv.pid\nexec %q "$@"\n' "$druv" >"$scratch/druvrun"
+chmod +x "$scratch/druvrun"
+
+# An input that ends on an error screen: a Meal-Master recipe that never ends.
+{
+  printf -- '------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------\r\n'
+  printf '     Title: Soup\r\n'
+  for ((i = 0; i < 210; i++)); do printf '      1 ea Carrot\r\n'; done
+} >"$scratch/BAD.TXT"
+
+# An input that arrives as the check writes it, so a scenario can act mid-sort.
+mkfifo "$scratch/SLOW.TXT" || fail "cannot make a fifo"
+exec 3<>"$scratch/SLOW.TXT"  # opened both ways: druv's open and the check's writes never block
+
+keys() { tm send-keys -t "$session" "$@"; }
+type_text() { tm send-keys -t "$session" -l "$1"; }
+
+resize() { tm resize-window -t "$session" -x "$1" -y "$2" >/dev/null; }
+
+# Clears the pane and starts `druvrun ARGS...` (words as the shell reads them); `tag` names
+# the files the shell writes: the settings before and after, and druv's exit status.
+# With `launch` set, that command line starts druvrun instead.
+start() {
+  local tag=$1
+  shift
+  clear_pane
+  rm -f "$scratch/druv.pid"
+  type_text "stty -g > $tag.before; ${launch:-./druvrun} $*; echo \$? > $tag.status; stty -g > $tag.after"
+  keys Enter
+}
+
+# Under sh, which (unlike an interactive bash) does not put back the terminal settings of
+# a program that a signal killed: what druv leaves is what the user gets.
+under_sh="sh -c './druvrun; exit \$?'"
+
+# The shell's prompt comes in the terminal's own colours, not in druv's: the last colour
+# change before it is back to the defaults.
+shell_colours() {
+  local text last
+  text=$(tm capture-pane -p -e -t "$session")
+  last=$(grep -ao $'\e\\[[0-9;]*m' <<<"${text%\$ *}" | tail -n 2 | tr -d '\n')
+  [[ $last == *$'\e[0m' || $last == *$'\e[m' || $last == $'\e[39m\e[49m' || $last == $'\e[49m\e[39m' ]] ||
+    fail "the shell's prompt is in druv's colours"
+}
+
+# Waits for the run `tag` to end with status `want`, and checks the terminal was restored.
+ended() {
+  local tag=$1 want=$2 status
+  wait_for_file "$scratch/$tag.after" 10
+  status=$(<"$scratch/$tag.status")
+  [[ $status == "$want" ]] || fail "run $tag exited with status $status, not $want"
+  same_settings "$tag.before" "$tag.after"
+  [[ $(tm display-message -p -t "$session" '#{cursor_flag}') == 1 ]] ||
+    fail "run $tag left the cursor hidden"
+}
+
+# A key that druv wrongly kept would have passed the wait by now.
+still_waits() {
+  local tag=$1 text=$2
+  sleep 0.5
+  [[ ! -e $scratch/$tag.status ]] || fail "run $tag ended; it should wait at \"$text\""
+  screen_has "$text"
+}
+
+druv_pid() {
+  wait_for_file "$scratch/druv.pid" 10
+  cat "$scratch/druv.pid"
+}
+
+# Feeds mail lines into SLOW.TXT until druv shows that it is sorting them.
+feed_until_sorting() {
+  local tries
+  for ((tries = 100; tries > 0; tries--)); do
+    printf 'Just mail text\r\n' >&3
+    if capture | grep -qF "Input File Line #"; then return 0; fi
+    sleep 0.1
+  done
+  fail "druv did not start sorting SLOW.TXT"
+}
+
+# The shell's prompt stands alone on the last row: not inside druv's picture.
+prompt_on_last_row() {
+  local rows
+  rows=$(capture)
+  [[ $(sed -n 25p <<<"$rows") == '$ '* ]] || fail "the shell's prompt is not on the last row"
+  [[ $(head -n 24 <<<"$rows" | grep -c '^\$ ') == 0 ]] || fail "the shell's prompt landed in the picture"
+}
+
+type_text "ulimit -c 0"  # the crash below leaves no core file
+keys Enter
+
+# -- A window smaller than 80x25 --------------------------------------------------------
+
+# Typed keys are dropped while the notice stands; once the window is large enough the
+# screen is drawn whole and the run goes on where it stopped.
+resize 80 24
+start small
+wait_for "this one is 80 x 24" 10
+screen_has "$notice"
+keys Enter
+type_text "abc"
+resize 70 15
+wait_for "this one is 70 x 15" 10
+type_text "xyz"
+keys Enter
+resize 80 25
+wait_for "$prompt" 10
+screen_has "Bytes free"
+answer_row=$(capture | grep -F -- "$prompt" | sed 's/ *$//')
+[[ $answer_row == "${prompt% }" ]] || fail "keys typed in the small window reached the answer"
+type_text "MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+resize 70 20
+wait_for "this one is 70 x 20" 10
+type_text " "
+resize 80 25
+wait_for "$wait_convert" 10
+still_waits small "$wait_convert"
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended small 0
+
+# An error screen is drawn in full before the run ends on it.
+resize 80 24
+start error BAD.TXT
+wait_for "$notice" 10
+resize 80 25
+wait_for "This recipe starts on line" 20
+ended error 1
+screen_has "INPUT text file.  Use your text editor to fix"
+
+# Ctrl-C ends the wait: status 130, the shell's prompt on a line of its own.
+resize 70 20
+start small_stop MAIL.TXT
+wait_for "$notice" 10
+keys C-c
+ended small_stop 130
+resize 80 25
+
+# -- Stop and crash signals -------------------------------------------------------------
+
+# Ctrl-\ ends druv like Ctrl-C, with status 131.
+start quit
+wait_for "$prompt" 10
+keys 'C-\'
+ended quit 131
+shell_colours
+
+# The same signal under sh.
+launch=$under_sh start quit_sh
+wait_for "$prompt" 10
+kill -QUIT "$(druv_pid)"
+ended quit_sh 131
+
+# A crash signal restores the terminal, then kills druv with that signal (128 + 4).
+launch=$under_sh start crash
+wait_for "$prompt" 10
+kill -ILL "$(druv_pid)"
+ended crash 132
+shell_colours
+
+# After Ctrl-C mid-sort the shell's prompt goes below the picture.
+start interrupted SLOW.TXT
+feed_until_sorting
+keys C-c
+printf 'One more line\r\n' >&3  # wakes a read that waits for input
+ended interrupted 130
+prompt_on_last_row
+
+# -- Keys -------------------------------------------------------------------------------
+
+# One character of two UTF-8 bytes is one key: it passes one wait, not both.
+start utf8 MAIL.TXT
+wait_for "$wait_convert" 20
+type_text "é"
+wait_for "$wait_exit" 20
+still_waits utf8 "$wait_exit"
+type_text " "
+ended utf8 0
+
+# A pasted answer ends in CR LF: the LF belongs to the answer and passes no wait.
+start paste
+wait_for "$prompt" 10
+type_text $'MAIL.TXT\r\n'
+wait_for "$wait_convert" 20
+still_waits paste "$wait_convert"
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended paste 0
+
+# Keys typed while druv sorts do not answer the wait that follows.
+start early SLOW.TXT
+feed_until_sorting
+type_text "typed ahead"
+keys Enter
+exec 3>&-  # the end of the input
+wait_for "$wait_convert" 20
+still_waits early "$wait_convert"
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended early 0
+
+# -- A stopped job ----------------------------------------------------------------------
+# The shell goes on with its command line once druv is stopped: `tag`.after then holds the
+# settings it got back at the stop, and the end is checked with a command of its own.
+
+# Stops the run `tag` with Ctrl-Z at the file-name prompt; prints druv's process id.
+start_and_stop() {
+  local tag=$1 pid
+  start "$tag"
+  wait_for "$prompt" 10
+  pid=$(druv_pid)
+  keys C-z
+  wait_for "Stopped" 10
+  same_settings "$tag.before" "$tag.after"
+  echo "$pid"
+}
+
+# `kill %1` (SIGTERM, then SIGCONT from bash) ends a stopped druv, as any other program.
+pid=$(start_and_stop killed)
+clear_pane
+type_text "kill %1; sleep 0.2; stty -g > killed.final"
+keys Enter
+wait_for_file "$scratch/killed.final" 10
+screen_has "Terminated"
+[[ ! -e /proc/$pid ]] || fail "druv still runs after kill %1"
+same_settings killed.before killed.final
+
+# A SIGTERM alone, while druv is stopped, ends it as soon as it runs again; it does not take
+# the terminal for that.
+pid=$(start_and_stop stopped_term)
+kill -TERM "$pid"
+clear_pane
+type_text "fg; echo \$? > stopped_term.status2; stty -g > stopped_term.final"
+keys Enter
+wait_for_file "$scratch/stopped_term.final" 10
+[[ $(<"$scratch/stopped_term.status2") == 143 ]] || fail "after a SIGTERM and fg druv did not end with 143"
+same_settings stopped_term.before stopped_term.final
+capture | grep -qF "Bytes free" && fail "druv drew its screen again before it ended"
+
+# -- Standard output redirected -----------------------------------------------------------
+
+# The keys come from the terminal, so the run goes on there; nothing goes to the file.
+start redirected "> log.txt"
+wait_for "$prompt" 10
+type_text "MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended redirected 0
+[[ -e $scratch/log.txt && ! -s $scratch/log.txt ]] || fail "druv wrote to its redirected output"
+
+echo "tmux_hard_cases_test: passed"
