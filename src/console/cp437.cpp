@@ -6,6 +6,8 @@ namespace druv {
 namespace {
 
 // Index: the code page 437 byte. Byte 0 shows as a blank, 255 as a no-break space.
+// Eight glyphs a row, each row followed by what it shows.
+// clang-format off
 constexpr std::array<std::string_view, 256> kGlyphs = {
     " ", "\xe2\x98\xba", "\xe2\x98\xbb", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa3", "\xe2\x99\xa0", "\xe2\x80\xa2",  //   ☺ ☻ ♥ ♦ ♣ ♠ •
     "\xe2\x97\x98", "\xe2\x97\x8b", "\xe2\x97\x99", "\xe2\x99\x82", "\xe2\x99\x80", "\xe2\x99\xaa", "\xe2\x99\xab", "\xe2\x98\xbc",  // ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼
@@ -40,6 +42,7 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
     "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",  // ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",  // ° ∙ · √ ⁿ ² ■ nbsp
 };
+// clang-format on
 
 }  // namespace
 
