@@ -46,6 +46,8 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 }  // namespace
 
-std::string_view Cp437ToUtf8(uint8_t glyph) { return kGlyphs[glyph]; }
+std::string_view Cp437ToUtf8(uint8_t glyph) {
+  return kGlyphs[glyph];
+}
 
 }  // namespace druv
