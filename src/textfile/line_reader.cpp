@@ -191,6 +191,7 @@ bool LineReader::Fill() {
     ssize_t got = read(fd_, buffer_.data(), capacity_);
     if (got > 0) {
       end_ = static_cast<size_t>(got);
+      ++blocks_read_;
       return true;
     }
     if (got == 0) {

@@ -47,6 +47,8 @@ class LineReader {
   /// True once what was read holds a line feed but not one carriage return: a file from
   /// a system that ends lines with LF alone, read as one line unless LF ends lines.
   bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
+  /// Reads of the file so far: one more each time the reader had to wait for the file.
+  uint64_t blocks_read() const { return blocks_read_; }
 
  private:
   static constexpr size_t kWholeLine = SIZE_MAX;
@@ -83,6 +85,7 @@ class LineReader {
   bool saw_lf_ = false;        // an LF was read
   bool last_lf_ = false;       // the current line's last byte so far is an LF (NULs aside)
   bool line_open_ = false;     // the line handed out last has bytes not read yet
+  uint64_t blocks_read_ = 0;   // calls of read(2) that brought bytes
   std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
 };
 
