@@ -32,7 +32,8 @@ bool InputReader::Counted(bool got) {
   // It is drawn every counter_stride_ lines and after every wait for the file, so it climbs
   // as fast as the file comes, and then presented; ScreenForDrawing and the end of the
   // phase bring it up to date before anything else is drawn or shown.
-  if (line_no_ % counter_stride_ == 0 || input_.blocks_read() != blocks_seen_) {
+  if (line_no_ == next_refresh_ || input_.blocks_read() != blocks_seen_) {
+    next_refresh_ = line_no_ + counter_stride_;
     blocks_seen_ = input_.blocks_read();
     ShowCount();
     console_.Refresh();

@@ -24,7 +24,10 @@ class InputReader {
  public:
   /// Draws the counter at least every `counter_stride` lines (1: after every line).
   InputReader(LineReader& input, Console& console, int64_t counter_stride)
-      : input_(input), console_(console), counter_stride_(counter_stride) {}
+      : input_(input),
+        console_(console),
+        counter_stride_(counter_stride),
+        next_refresh_(counter_stride) {}
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
 
@@ -61,6 +64,7 @@ class InputReader {
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
+  int64_t next_refresh_;     // the line after which the counter is shown and presented
   int64_t shown_ = 0;         // the count the screen shows
   uint64_t blocks_seen_ = 0;  // the input's blocks_read() when the count was last shown
   LineCounter counter_;

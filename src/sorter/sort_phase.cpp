@@ -85,8 +85,7 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     if (!examine_current && !reader.ReadLineHead()) return std::nullopt;
     examine_current = false;
     std::string_view line = reader.current();
-    if (IsQuotedLine(line)) continue;
-    const StartMatch match = DetectRecipeStart(line, state_->context.mmmmm_form);
+    const StartMatch match = ExamineLineBetweenRecipes(line, state_->context.mmmmm_form);
     if (match.start != RecipeStart::kNone) reader.KeepWholeLine();
     CollectResult result = HandOver(match, state_->context);
     switch (result.kind) {
