@@ -22,7 +22,7 @@ constexpr size_t kLineHeadBytes = 1024;
 /// presented and before anything else is drawn on it, as if it were drawn after every read.
 class InputReader {
  public:
-  /// Draws the counter at least every `counter_stride` lines (1: after every line).
+  /// Shows and presents the counter at least every `counter_stride` lines (1: every line).
   InputReader(LineReader& input, Console& console, int64_t counter_stride)
       : input_(input),
         console_(console),
@@ -64,9 +64,9 @@ class InputReader {
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
-  int64_t next_refresh_;     // the line after which the counter is shown and presented
+  int64_t next_refresh_;      // the line after which the counter is shown and presented
   int64_t shown_ = 0;         // the count the screen shows
-  uint64_t blocks_seen_ = 0;  // the input's blocks_read() when the count was last shown
+  uint64_t blocks_seen_ = 0;  // the input's blocks_read() at the last refresh
   LineCounter counter_;
   std::string rewritten_;  // the current line once rewritten
   std::string building_;   // the next rewrite, built while the current line is still read
