@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ namespace druv::testing {
 /// and records the tones played.
 class FakeDevice : public Device {
  public:
-  void Present(const Screen&, bool) override { ++presents; }
+  void Present(const Screen& screen, bool) override {
+    ++presents;
+    if (on_present) on_present(screen);
+  }
   std::optional<Key> PollKey() override;
   std::optional<Key> WaitKey(const Screen&) override;
   void PlayTone(int hz, double ticks) override { tones.push_back({hz, ticks}); }
@@ -24,6 +28,7 @@ class FakeDevice : public Device {
   bool answers_by_line = false;      // ReadAnswerLine answers (empty once used up)
   std::vector<std::pair<int, double>> tones;
   int presents = 0;
+  std::function<void(const Screen&)> on_present;  // sees every frame presented
   int key_waits = 0;
   bool finished = false;
 };

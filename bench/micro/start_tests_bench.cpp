@@ -19,6 +19,10 @@ BENCHMARK_CAPTURE(BM_LineTest, IsQuotedLine, IsQuotedLine)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_LineTest, DetectRecipeStart, [](std::string_view line) {
   return DetectRecipeStart(line);
 })->Unit(benchmark::kMillisecond);
+// Both tests as the input reader makes them, from one look at the line.
+BENCHMARK_CAPTURE(BM_LineTest, ExamineLineBetweenRecipes, [](std::string_view line) {
+  return ExamineLineBetweenRecipes(line, false);
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace druv::bench

@@ -41,7 +41,7 @@ bool IsTerminator(const PlainCollector& collector, std::string_view line) {
 void WriteRecipe(CollectContext& ctx, SortFileId file, Track track) {
   ctx.files.Get(file).WriteRaw(ctx.buffer.bytes());
   ctx.buffer.Clear();
-  ctx.tracks.Advance(ctx.screen, track);
+  ctx.tracks.Advance(ctx.input.ScreenForDrawing(), track);
 }
 
 const PlainCollector* FindPlainCollector(RecipeStart start) {
@@ -55,8 +55,8 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
+  ctx.input.ScreenForDrawing().SetColour(collector.colour, kSortBackground);
   for (;;) {
-    ctx.screen.SetColour(collector.colour, kSortBackground);
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);
     }

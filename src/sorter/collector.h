@@ -14,13 +14,11 @@
 namespace druv {
 
 class InputReader;
-class Screen;
 
-/// What every collector works with: the input, the screen, the files, the tracks and the
-/// one buffer that holds the recipe being collected.
+/// What every collector works with: the input (and through it the screen), the files, the
+/// tracks and the one buffer that holds the recipe being collected.
 struct CollectContext {
   InputReader& input;
-  Screen& screen;
   SortFiles& files;
   ProgressTracks& tracks;
   RecipeBuffer& buffer;

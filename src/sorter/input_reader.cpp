@@ -28,9 +28,28 @@ bool InputReader::Counted(bool got) {
     return false;
   }
   ++line_no_;
-  counter_.Show(console_.screen(), line_no_);
-  console_.Refresh();
+  // Drawing and presenting the counter after every line would cost more than reading it.
+  // It is drawn every counter_stride_ lines and after every wait for the file, so it climbs
+  // as fast as the file comes, and then presented; ScreenForDrawing and the end of the
+  // phase bring it up to date before anything else is drawn or shown.
+  if (line_no_ == next_refresh_ || input_.blocks_read() != blocks_seen_) {
+    next_refresh_ = line_no_ + counter_stride_;
+    blocks_seen_ = input_.blocks_read();
+    ShowCount();
+    console_.Refresh();
+  }
   return true;
+}
+
+Screen& InputReader::ScreenForDrawing() {
+  ShowCount();
+  return console_.screen();
+}
+
+void InputReader::ShowCount() noexcept {
+  if (shown_ == line_no_) return;
+  counter_.Show(console_.screen(), line_no_);
+  shown_ = line_no_;
 }
 
 std::string& InputReader::StartRewrite() {

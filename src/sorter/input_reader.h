@@ -11,20 +11,27 @@ namespace druv {
 
 class Console;
 class LineReader;
+class Screen;
 
 /// How much of a line between recipes is held: the quoted-line test and the start tests
 /// look no further than column 80, and a line that starts a recipe is then made whole.
 constexpr size_t kLineHeadBytes = 1024;
 
 /// The one read of the input in the sort phase: keeps the current line and the count of
-/// lines read, and shows the count after every read.
+/// lines read, and shows the count. The screen shows the exact count whenever it is
+/// presented and before anything else is drawn on it, as if it were drawn after every read.
 class InputReader {
  public:
-  InputReader(LineReader& input, Console& console) : input_(input), console_(console) {}
+  /// Shows and presents the counter at least every `counter_stride` lines (1: every line).
+  InputReader(LineReader& input, Console& console, int64_t counter_stride)
+      : input_(input),
+        console_(console),
+        counter_stride_(counter_stride),
+        next_refresh_(counter_stride) {}
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
 
-  /// Reads the next line into current(), counts and shows it. Returns false when nothing
+  /// Reads the next line into current() and counts it. Returns false when nothing
   /// is left. Throws FileFailure "Input past end of file" when the input holds no line.
   bool ReadInputLine();
   /// ReadInputLine for a line between recipes: of a long line only the first
@@ -36,6 +43,10 @@ class InputReader {
   std::string_view current() const { return current_; }
   /// Lines read so far; the first line is line 1.
   int64_t line_no() const { return line_no_; }
+  /// The screen for a collector to draw on, the counter brought up to date first.
+  Screen& ScreenForDrawing();
+  /// Draws the count of lines read unless the screen shows it already.
+  void ShowCount() noexcept;
 
   /// A cleared text to build the rewrite of the current line in; current() stays readable
   /// meanwhile. CommitRewrite makes the text the current line.
@@ -45,14 +56,18 @@ class InputReader {
   void ReplaceCurrent(std::string_view text);
 
  private:
-  /// Counts and shows the line just read (`got`); false when nothing was left.
+  /// Counts the line just read (`got`); false when nothing was left.
   bool Counted(bool got);
 
   LineReader& input_;
   Console& console_;
+  int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
-  LineCounter counter_;    // shows line_no_ after every read
+  int64_t next_refresh_;      // the line after which the counter is shown and presented
+  int64_t shown_ = 0;         // the count the screen shows
+  uint64_t blocks_seen_ = 0;  // the input's blocks_read() at the last refresh
+  LineCounter counter_;
   std::string rewritten_;  // the current line once rewritten
   std::string building_;   // the next rewrite, built while the current line is still read
 };

@@ -95,8 +95,8 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
   buffer.Clear();
+  input.ScreenForDrawing().SetColour(kColour, kSortBackground);
   for (;;) {
-    ctx.screen.SetColour(kColour, kSortBackground);
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
     }

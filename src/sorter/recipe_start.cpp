@@ -11,6 +11,10 @@
 
 #include "textfile/line_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace druv {
 
 namespace {
@@ -68,16 +72,11 @@ constexpr std::array<uint16_t, 256> kCandidates = [] {
 }();
 
 // The first bytes a line must have for a marker tied to column 1 (its prefix, or else its
-// text), up to four; a marker free of column 1 lets every line through.
+// text), up to sixteen; a marker free of column 1 lets every line through.
 struct MarkerHead {
-  char bytes[4] = {};
-  size_t count = 0;
-  constexpr bool MayBegin(const char* head) const {
-    for (size_t i = 0; i < count; ++i) {
-      if (head[i] != bytes[i]) return false;
-    }
-    return true;
-  }
+  char bytes[16] = {};
+  uint32_t care = 0;     // bit i set where byte i must match
+  size_t min_size = 0;   // no shorter line can hold the marker
 };
 
 constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
@@ -87,8 +86,10 @@ constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
     std::string_view begins = !marker.prefix.empty()  ? marker.prefix
                               : marker.first_col == 1 ? marker.text
                                                       : std::string_view();
-    heads[i].count = std::min<size_t>(begins.size(), 4);
-    for (size_t j = 0; j < heads[i].count; ++j) heads[i].bytes[j] = begins[j];
+    const size_t count = std::min<size_t>(begins.size(), 16);
+    for (size_t j = 0; j < count; ++j) heads[i].bytes[j] = begins[j];
+    heads[i].care = static_cast<uint32_t>((uint64_t{1} << count) - 1);
+    heads[i].min_size = std::max(marker.prefix.size(), marker.first_col - 1 + marker.text.size());
   }
   return heads;
 }();
@@ -109,6 +110,30 @@ constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quo
 constexpr std::string_view kStandardQuikBookStart = "-Begin Recipe Export-";
 constexpr size_t kLowerCaseTailColumn = 22;  // the rest of the line, from here...
 constexpr size_t kLowerCaseTailLast = 78;    // ...to here, is kept
+
+// Bit i is set where byte i of the 16 at `a` equals byte i of those at `b`, or `c`.
+#if defined(__SSE2__)
+uint32_t BytesEqual(const char* a, const char* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+uint32_t BytesEqualTo(const char* a, char c) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c))));
+}
+#else
+uint32_t BytesEqual(const char* a, const char* b) {
+  uint32_t bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= uint32_t{a[i] == b[i]} << i;
+  return bits;
+}
+uint32_t BytesEqualTo(const char* a, char c) {
+  uint32_t bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= uint32_t{a[i] == c} << i;
+  return bits;
+}
+#endif
 
 // The high bit of each byte of the result is set where that byte of `x` is zero; exact
 // for every byte, unlike the shorter form that can flag a byte above a true zero.
@@ -151,33 +176,60 @@ int FindMarkerColumn(std::string_view line, const StartMarker& marker) {
   return 0;
 }
 
-}  // namespace
-
-bool IsQuotedLine(std::string_view line) {
-  // A plain loop: every input line meets this test, and it looks at ten bytes at most.
-  const size_t columns = std::min(line.size(), kQuotedColumns);
-  for (size_t i = 0; i < columns; ++i) {
-    if (line[i] == '>') return true;
-    // "::" may start in column 9 and so reach column 10.
-    if (line[i] == ':' && i + 1 < line.size() && line[i + 1] == ':') return true;
+// The first 16 bytes of a line, zeros past its end: loaded once, they settle the quoted-line
+// test and rule out most markers tied to column 1 for an ordinary mail line.
+class LineHead {
+ public:
+  explicit LineHead(std::string_view line) {
+    // A copy of fixed size is one move, which the loads of the tests can take over at once.
+    if (line.size() >= sizeof bytes_) {
+      std::memcpy(bytes_, line.data(), sizeof bytes_);
+    } else if (!line.empty()) {
+      std::memcpy(bytes_, line.data(), line.size());
+    }
   }
-  return false;
-}
+  /// A quote mark in columns 1-9, or "::" starting in one of them (so reaching column 10).
+  bool IsQuoted() const {
+    const uint32_t colons = BytesEqualTo(bytes_, ':');
+    return ((BytesEqualTo(bytes_, '>') | (colons & colons >> 1)) & kQuotedColumnBits) != 0;
+  }
+  /// The line may begin with the head of `marker`.
+  bool MayBegin(const MarkerHead& marker) const {
+    return (BytesEqual(bytes_, marker.bytes) & marker.care) == marker.care;
+  }
+  unsigned char first() const { return static_cast<unsigned char>(bytes_[0]); }
 
-StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
-  // The line's first four bytes (blanks where it is shorter: no marker that could hold on
-  // a shorter line needs them) rule out most markers tied to column 1 at once.
-  char head[4] = {' ', ' ', ' ', ' '};
-  std::memcpy(head, line.data(), std::min(line.size(), sizeof head));
+ private:
+  static constexpr uint32_t kQuotedColumnBits = (1u << kQuotedColumns) - 1;
+  char bytes_[16] = {};
+};
+
+StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
   // Lowest bit first keeps the order of the tests.
   const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
-  for (unsigned bits = kCandidates[CharAt(line, 1)] & tests; bits != 0; bits &= bits - 1) {
+  for (unsigned bits = kCandidates[head.first()] & tests; bits != 0; bits &= bits - 1) {
     const size_t index = static_cast<size_t>(std::countr_zero(bits));
-    if (!kHeads[index].MayBegin(head)) continue;
+    if (line.size() < kHeads[index].min_size || !head.MayBegin(kHeads[index])) continue;
     const StartMarker& marker = kStartMarkers[index];
     if (int col = FindMarkerColumn(line, marker); col != 0) return {marker.start, col};
   }
   return {};
+}
+
+}  // namespace
+
+bool IsQuotedLine(std::string_view line) {
+  return LineHead(line).IsQuoted();
+}
+
+StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
+  return DetectRecipeStart(line, LineHead(line), mmmmm_form);
+}
+
+StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form) {
+  const LineHead head(line);
+  if (head.IsQuoted()) return {};
+  return DetectRecipeStart(line, head, mmmmm_form);
 }
 
 void AppendStandardQuikBookStart(std::string_view line, std::string* out) {

@@ -32,6 +32,10 @@ bool IsQuotedLine(std::string_view line);
 /// "MMMMM-----" Meal-Master form is made only with `mmmmm_form`.
 StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
 
+/// What a line between recipes starts: nothing for a quoted line, else DetectRecipeStart.
+/// One look at the line's first bytes serves both tests.
+StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form);
+
 /// True when `start` begins a Meal-Master recipe of any form.
 constexpr bool IsMealMasterStart(RecipeStart start) {
   return start == RecipeStart::kMealMasterHeader || start == RecipeStart::kMealMasterDashes ||

@@ -1,5 +1,7 @@
 #include "sorter/sort_phase.h"
 
+#include <algorithm>
+
 #include "sorter/collector.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
@@ -12,9 +14,8 @@ namespace druv {
 struct SortPhase::State {
   State(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
         const CaseSettings& settings, SortOptions options)
-      : reader(input, console),
+      : reader(input, console, std::max<int64_t>(options.counter_stride, 1)),
         context{reader,
-                console.screen(),
                 files,
                 tracks,
                 buffer,
@@ -68,14 +69,23 @@ CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
 }  // namespace
 
 std::optional<RecipeFault> SortPhase::Run() {
+  // However the phase ends, a fault and a failure thrown too, the screen is left showing
+  // the count of every line read, as the run sequence draws on it next.
+  struct ShowCountOnExit {
+    InputReader& reader;
+    ~ShowCountOnExit() { reader.ShowCount(); }
+  } show_count{state_->reader};
+  return ReadAll();
+}
+
+std::optional<RecipeFault> SortPhase::ReadAll() {
   InputReader& reader = state_->reader;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
   for (;;) {
     if (!examine_current && !reader.ReadLineHead()) return std::nullopt;
     examine_current = false;
     std::string_view line = reader.current();
-    if (IsQuotedLine(line)) continue;
-    const StartMatch match = DetectRecipeStart(line, state_->context.mmmmm_form);
+    const StartMatch match = ExamineLineBetweenRecipes(line, state_->context.mmmmm_form);
     if (match.start != RecipeStart::kNone) reader.KeepWholeLine();
     CollectResult result = HandOver(match, state_->context);
     switch (result.kind) {

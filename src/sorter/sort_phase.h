@@ -15,7 +15,8 @@ namespace druv {
 
 /// Choices beyond the fixed start tests.
 struct SortOptions {
-  bool mmmmm_form = false;  // "MMMMM-----" lines naming Meal-Master start recipes too
+  bool mmmmm_form = false;       // "MMMMM-----" lines naming Meal-Master start recipes too
+  int64_t counter_stride = 512;  // lines read between two shows of the line counter, at most
 };
 
 /// The sort phase: reads every input line, passes over quoted mail, recognises recipe
@@ -35,6 +36,9 @@ class SortPhase {
   int64_t line_count() const;
 
  private:
+  /// Run, but for the counter on the way out.
+  std::optional<RecipeFault> ReadAll();
+
   struct State;
   std::unique_ptr<State> state_;  // the reader, the collectors and their buffers
 };

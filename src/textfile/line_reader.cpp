@@ -9,15 +9,12 @@
 #include <cstring>
 
 #include "textfile/file_failure.h"
-#include "textfile/special_byte_scan.h"
 #include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
 
 constexpr char kNul = 0;
-constexpr char kLf = 10;
-constexpr char kCr = 13;
 constexpr char kEndMark = 26;  // the end-of-file mark of text files
 
 }  // namespace
@@ -77,7 +74,7 @@ bool LineReader::NextWithin(std::string_view* line, size_t limit) {
     }
   }
   // A NUL between the CR and its LF, or the buffer's end there, is left to the slow path.
-  if (!skip_lf_ && NextClean(line)) return true;
+  if (NextClean(line)) return true;
   assembled_.clear();
   last_lf_ = false;
   const Stop stop = ReadOn(true, limit);
@@ -93,26 +90,6 @@ void LineReader::TakeRest(std::string_view* line) {
   line_open_ = false;
   ReadOn(true, kWholeLine);
   *line = assembled_;
-}
-
-bool LineReader::NextClean(std::string_view* line) {
-  const char* begin = buffer_.data() + pos_;
-  const size_t left = end_ - pos_;
-  // The line stands as it is only when the first byte that matters is its CR: no NUL to
-  // drop, no LF that could keep the CR in the line, no end mark.
-  const size_t size = FindLineSpecial(begin, left);
-  if (size == left) return false;
-  if (begin[size] == kCr) {
-    saw_cr_ = true;
-    skip_lf_ = true;
-  } else if (begin[size] == kLf && lf_ends_line_) {
-    saw_lf_ = true;
-  } else {
-    return false;
-  }
-  *line = std::string_view(begin, size);
-  pos_ += size + 1;
-  return true;
 }
 
 const char* LineReader::FindLineEnd(const char* text, size_t size) const {
@@ -185,12 +162,14 @@ bool LineReader::TakeText(const char* text, size_t size, bool keep) {
 
 bool LineReader::Fill() {
   pos_ = end_ = 0;
+  scan_.Reset();
   if (source_done_) return false;
   for (;;) {
     CheckForStop();  // a line may be endless (/dev/zero): a stop is heard between blocks
     ssize_t got = read(fd_, buffer_.data(), capacity_);
     if (got > 0) {
       end_ = static_cast<size_t>(got);
+      ++blocks_read_;
       return true;
     }
     if (got == 0) {

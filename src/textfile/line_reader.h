@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/special_byte_scan.h"
+
 namespace druv {
 
 /// Which bytes end a line.
@@ -32,12 +34,12 @@ class LineReader {
   void Open(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
   /// The next line without its line end, valid until the next call. Returns false when
   /// nothing is left. Throws FileFailure on a read error, Interrupted on a stop signal.
-  bool Next(std::string_view* line) { return NextWithin(line, kWholeLine); }
+  bool Next(std::string_view* line) { return NextClean(line) || NextWithin(line, kWholeLine); }
   /// Like Next, but of a line longer than the buffer holds it keeps only the first `head`
   /// bytes or a few more; the next read passes over the rest without storing it, unless
   /// TakeRest takes it in. So a line that is not kept costs no memory, however long.
   bool NextHead(std::string_view* line, size_t head) {
-    return NextWithin(line, std::max<size_t>(head, 1));
+    return NextClean(line) || NextWithin(line, std::max<size_t>(head, 1));
   }
   /// Makes `*line`, the line NextHead gave last, whole. Throws as Next does.
   void TakeRest(std::string_view* line);
@@ -47,9 +49,13 @@ class LineReader {
   /// True once what was read holds a line feed but not one carriage return: a file from
   /// a system that ends lines with LF alone, read as one line unless LF ends lines.
   bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
+  /// Reads of the file so far: one more each time the reader had to wait for the file.
+  uint64_t blocks_read() const { return blocks_read_; }
 
  private:
   static constexpr size_t kWholeLine = SIZE_MAX;
+  static constexpr char kLf = 10;
+  static constexpr char kCr = 13;
   /// Where the line being read stopped.
   enum class Stop {
     kLineEnd,  // at its line end, which is taken
@@ -57,8 +63,33 @@ class LineReader {
     kLimit,    // at the limit; the rest is not read yet
   };
 
+  /// The next line if it stands in the buffer as it is, up to its line end: most lines.
+  /// False leaves everything as it was, to NextWithin.
+  bool NextClean(std::string_view* line) {
+    if (line_open_ || skip_lf_) return false;
+    // The line stands as it is only when the first byte that matters is its line end: no
+    // NUL to drop, no LF that could keep a CR in the line, no end mark.
+    const size_t at = scan_.Find(buffer_.data(), pos_, end_);
+    if (at == end_) return false;
+    const char end = buffer_[at];
+    size_t next = at + 1;
+    if (end == kCr) {
+      saw_cr_ = true;
+      if (next < end_ && buffer_[next] == kLf) {
+        ++next;  // the common CR LF, taken at once
+      } else {
+        skip_lf_ = true;  // an LF may still come after NULs or in the next block
+      }
+    } else if (end == kLf && lf_ends_line_) {
+      saw_lf_ = true;
+    } else {
+      return false;
+    }
+    *line = std::string_view(buffer_.data() + pos_, at - pos_);
+    pos_ = next;
+    return true;
+  }
   bool NextWithin(std::string_view* line, size_t limit);
-  bool NextClean(std::string_view* line);
   /// Reads on in the current line. With `keep`, its text goes to assembled_ until that
   /// holds `limit` bytes; without, the text is passed over up to the line's end.
   Stop ReadOn(bool keep, size_t limit);
@@ -83,6 +114,8 @@ class LineReader {
   bool saw_lf_ = false;        // an LF was read
   bool last_lf_ = false;       // the current line's last byte so far is an LF (NULs aside)
   bool line_open_ = false;     // the line handed out last has bytes not read yet
+  SpecialByteScan scan_;       // over buffer_[0..end_)
+  uint64_t blocks_read_ = 0;   // calls of read(2) that brought bytes
   std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
 };
 

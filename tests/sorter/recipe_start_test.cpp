@@ -123,6 +123,48 @@ TEST(IsQuotedLine, QuoteMarksInTheFirstNineColumns) {
   for (const auto& c : cases) EXPECT_EQ(c.quoted, IsQuotedLine(c.line)) << c.line;
 }
 
+// The tests look at a line's first bytes in blocks; lines built of the bytes that matter,
+// of every length around the blocks' edges, must get what the plain rules give.
+TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
+  auto plainly_quoted = [](std::string_view line) {
+    for (size_t i = 0; i < 9 && i < line.size(); ++i) {
+      if (line[i] == '>' || (line[i] == ':' && i + 1 < line.size() && line[i + 1] == ':')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const std::string_view kPieces[] = {">",
+                                      ":",
+                                      "::",
+                                      " ",
+                                      "x",
+                                      "-----",
+                                      "-Begin",
+                                      "Recipe Ext",
+                                      "    **********",
+                                      "%%%%%%%%%%%%",
+                                      "Meal-Master"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const size_t pieces = next() % 8;
+    for (size_t p = 0; p < pieces; ++p) line += kPieces[next() % std::size(kPieces)];
+    // A view cut out of a longer text: what stands behind its end must not count.
+    line += ">::-Begin";
+    const std::string_view view = std::string_view(line).substr(0, next() % line.size());
+    const bool quoted = plainly_quoted(view);
+    ASSERT_EQ(quoted, IsQuotedLine(view)) << line;
+    for (bool mmmmm : {false, true}) {
+      const StartMatch alone = DetectRecipeStart(view, mmmmm);
+      const StartMatch both = ExamineLineBetweenRecipes(view, mmmmm);
+      ASSERT_EQ(quoted ? RecipeStart::kNone : alone.start, both.start) << line;
+      ASSERT_EQ(quoted ? 0 : alone.marker_column, both.marker_column) << line;
+    }
+  }
+}
+
 TEST(AppendStandardQuikBookStart, KeepsAtMost57CharactersFromColumn22) {
   std::string out;
   AppendStandardQuikBookStart("-begin recipe export- QuikBook v1", &out);

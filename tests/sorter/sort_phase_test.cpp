@@ -112,5 +112,52 @@ TEST(SortPhase, MarksWrapToTheNextRowAfterColumn80) {
   EXPECT_EQ(' ', run.screen.At(4, 2).glyph);
 }
 
+// The counter is drawn only every so many lines, yet what the user sees must be what
+// drawing it after every line shows: every frame presented holds the exact count, and the
+// screen the phase leaves (cells, colours, cursor) is the same, however the phase ends.
+TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
+  const std::string mixed = testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt"));
+  std::string many;  // spans many strides, with recipes and faults-to-be among mail
+  for (int i = 0; i < 60; ++i) many += mixed + testing::NumberedLines(i % 7 * 40, "mail ");
+  const struct {
+    std::string_view what;
+    std::string input;
+  } kCases[] = {
+      {"mixed mail", mixed},
+      {"many strides", many},
+      {"ends on a recipe's end line", many + Crlf({"---Start", "x", "", "---End"})},
+      {"ends inside a recipe", many + Crlf({"---Start", "x", "y"})},
+      {"fault between recipes", many + Crlf({"     ********* CHILI", "x"})},
+      {"fault inside a recipe", many + Crlf({"    **********", "x", "--- oops", "y"})},
+      {"false start", many + Crlf({"%%%%%%%%%%%%", "not the second line"})},
+  };
+  for (const auto& c : kCases) {
+    for (size_t buffer : {size_t{1} << 20, size_t{100}}) {  // few waits for the file, many
+      const std::string what = std::string(c.what) + ", buffer " + std::to_string(buffer);
+      int frames = 0;
+      testing::SortRunSetup setup{
+          buffer, [&](const Screen& screen, int64_t lines) {
+            ++frames;
+            EXPECT_EQ("Input File Line # " + std::to_string(lines) + " ",
+                      testing::RowSlice(screen, 1, 25, 43 + std::to_string(lines).size()))
+                << what;
+          }};
+      testing::SortRun lazy = RunSort(c.input, {}, {}, setup);
+      testing::SortRun eager = RunSort(c.input, {}, {.counter_stride = 1}, {buffer, {}});
+      EXPECT_GT(frames, lazy.lines / 512) << what;
+      EXPECT_EQ(eager.lines, lazy.lines) << what;
+      EXPECT_EQ(eager.fault, lazy.fault) << what;
+      EXPECT_EQ(eager.screen.cursor(), lazy.screen.cursor()) << what;
+      EXPECT_EQ(eager.screen.fg(), lazy.screen.fg()) << what;
+      for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+          ASSERT_EQ(eager.screen.At(row, col), lazy.screen.At(row, col))
+              << what << " at " << row << "," << col;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace druv

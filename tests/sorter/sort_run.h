@@ -4,6 +4,8 @@
 // what it left: the fault, the line count, the eight sort files and the screen.
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -48,10 +50,17 @@ struct SortRun {
   }
 };
 
+/// How RunSort reads the input and what it watches, where a test needs more than the default.
+struct SortRunSetup {
+  size_t read_buffer = size_t{1} << 20;  // the line reader's buffer
+  /// Sees every frame presented, with the count of lines read by then.
+  std::function<void(const Screen&, int64_t lines)> on_present;
+};
+
 /// Sorts `input` as the run sequence would: screen cleared in 15 on 1, labels drawn, the
 /// closing lines written after a complete run, the files closed.
 inline SortRun RunSort(const std::string& input, const CaseSettings& settings = {},
-                       SortOptions options = {}) {
+                       SortOptions options = {}, const SortRunSetup& setup = {}) {
   ScratchDir dir;
   ChangeDir here(dir.path());
   WriteFileBytes("MAIL.TXT", input);
@@ -61,13 +70,18 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
   console.screen().ClearScreen();
   ProgressTracks tracks;
   tracks.DrawLabels(console.screen());
-  LineReader reader;
+  LineReader reader(setup.read_buffer);
   reader.Open("MAIL.TXT");
   SortFiles files;
   files.CreateAll();
   SortRun run;
   {
     SortPhase phase(console, reader, files, tracks, settings, options);
+    if (setup.on_present) {
+      device.on_present = [&](const Screen& screen) {
+        setup.on_present(screen, phase.line_count());
+      };
+    }
     run.fault = phase.Run();
     run.lines = phase.line_count();
   }
