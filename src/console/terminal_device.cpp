@@ -72,7 +72,7 @@ bool TerminalDevice::TooSmall() const {
 
 void TerminalDevice::Present(const Screen& screen, bool now) {
   if (finished_) return;
-  if (suspend_.Pending()) FollowJobControl();  // the sort loop comes here after every line
+  if (suspend_.Pending()) FollowJobControl();  // the sort loop comes here every few hundred lines
   if (!now && !redraw_all_) {
     if (Clock::now() < next_frame_) return;
     if (drawn_ && screen.generation() == shown_generation_ && !resize_.Pending()) return;
