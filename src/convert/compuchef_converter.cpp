@@ -44,12 +44,12 @@ class CompuChefConverter {
   }
 
   Outcome Title(std::string_view line) {
-    frame_.StoreLine(CompuChefTitleLine(line, frame_.settings()));
+    frame_.StoreLine(CompuChefTitleLine(line, frame_.settings(), frame_.line_buffer()));
     return frame_.DropLines(kLinesAfterTitle) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
   Outcome Categories(std::string_view line) {
-    frame_.StoreLine(CompuChefKeywordsLine(line, frame_.settings()));
+    frame_.StoreLine(CompuChefKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
     return Outcome::kGoOn;
   }
 
@@ -73,30 +73,35 @@ constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
 
 }  // namespace
 
-std::string CompuChefTitleLine(std::string_view line, const CaseSettings& settings) {
+std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
+                                    std::string* out) {
   const size_t frame_width = kTitleMarker.size() + kTitleRightFrame;
   std::string_view title;
   if (line.size() > frame_width) {
     title = line.substr(kTitleMarker.size(), line.size() - frame_width);
   }
-  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule2(settings), TrimBlanks(title));
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule2(settings), TrimBlanks(title), out);
+  return *out;
 }
 
-std::string CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings) {
-  std::string result(kKeywordsPrefix);
+std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                       std::string* out) {
+  out->assign(kKeywordsPrefix);
   const CaseStyle style = CompuChefKeywordRule(settings);
   bool first = true;
   for (const CategoryField& field : kCategoryFields) {
-    // Leading blanks of a field stay; only its trailing blanks go.
-    const std::string keyword = ApplyCaseStyle(
-        CaseStyle::kLower, TrimTrailingBlanks(ColumnsFrom(line, field.column, field.width)));
+    // Leading blanks of a field stay; only its trailing blanks go. Each keyword is
+    // lower-cased and then styled by itself, which the style alone does.
+    const std::string_view keyword =
+        TrimTrailingBlanks(ColumnsFrom(line, field.column, field.width));
     if (keyword.empty()) break;
-    if (!first) result += kKeywordSeparator;
-    result += ApplyCaseStyle(style, keyword);
+    if (!first) out->append(kKeywordSeparator);
+    AppendCaseStyled(style, keyword, out);
     first = false;
   }
-  if (first) result += FallbackRule1(settings);
-  return result;
+  if (first) out->append(FallbackRule1(settings));
+  return *out;
 }
 
 void ConvertCompuChef(Screen& screen) {

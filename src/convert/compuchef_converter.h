@@ -7,16 +7,19 @@
 
 namespace druv {
 
-// The CompuChef converter's line texts; ConvertCompuChef (converters.h) runs it.
+// The CompuChef converter's line texts; ConvertCompuChef (converters.h) runs it. Each
+// builds its line in `out`, which it overwrites, and returns it.
 
 /// "Title: " and the text between the ten-character marker and the line's last six
 /// characters, trimmed and styled by TitleRule2. A line of fewer than 16 characters has
 /// no room for a title and gives "Title: " alone.
-std::string CompuChefTitleLine(std::string_view line, const CaseSettings& settings);
+std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
+                                    std::string* out);
 
 /// "Keywords: " and the category fields of columns 17-32, 33-48 and 49-63 up to the first
 /// empty one, joined by ", " and styled by CompuChefKeywordRule; the fallback word of
 /// FallbackRule1 when the first field is empty.
-std::string CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings);
+std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                       std::string* out);
 
 }  // namespace druv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/screen.h"
@@ -48,6 +49,8 @@ class ConverterFrame {
   bool DropLines(int count);
 
   void StoreLine(std::string_view line) { record_.Push(line); }
+  /// A text to build a rewritten line in before it is stored; it keeps its capacity.
+  std::string* line_buffer() { return &line_; }
   /// Ends the record: stores the export end line in place of the recipe's own end line,
   /// writes the record and counts it. The count shown is of the records that have reached
   /// the file; Close shows the last of them. Throws FileFailure.
@@ -75,6 +78,7 @@ class ConverterFrame {
   LineReader sort_file_;
   LineWriter output_;
   ExportRecord record_;    // lines stored since the last FlushRecord
+  std::string line_;       // the line being rewritten
   int64_t converted_ = 0;  // records made in this run
   int64_t shown_ = 0;      // the count on the screen: records in the file
 };

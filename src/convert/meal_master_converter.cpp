@@ -1,6 +1,8 @@
 #include "convert/meal_master_converter.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "convert/export_record.h"
 #include "textfile/line_text.h"
@@ -24,38 +26,57 @@ constexpr std::array<HeadCategory, 4> kHeadCategories = {{
     {"ground beef", 11},
 }};
 
-std::string LowerText(std::string_view line) {
-  return ApplyCaseStyle(CaseStyle::kLower, TrimBlanks(FromColumn(line, kTextColumn)));
+constexpr size_t kHeadBytes = 16;  // enough for the longest head category
+static_assert(std::ranges::all_of(kHeadCategories, [](const HeadCategory& h) {
+  return h.text.size() <= kHeadBytes;
+}));
+
+// The first position where a blank of `list` turns into a comma: after a two-word
+// category that opens the list, compared in lower case.
+size_t CommaScanStart(std::string_view list) {
+  char head[kHeadBytes];
+  const size_t size = std::min(list.size(), kHeadBytes);
+  std::copy_n(list.data(), size, head);
+  ApplyCaseStyleInPlace(CaseStyle::kLower, std::span<char>(head, size));
+  const std::string_view lowered(head, size);
+  for (const HeadCategory& category : kHeadCategories) {
+    if (lowered.starts_with(category.text)) return category.scan_from;
+  }
+  return 1;
+}
+
+std::string_view TextOf(std::string_view line) {
+  return TrimBlanks(FromColumn(line, kTextColumn));
 }
 
 }  // namespace
 
-std::string MealMasterTitleLine(std::string_view line, const CaseSettings& settings) {
-  std::string title = LowerText(line);
-  if (const size_t cut = title.find(kTitleEnd); cut != std::string::npos) title.resize(cut);
-  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule2(settings), title);
+// Both lines are lower-cased before they are styled; every style gives the same without.
+
+std::string_view MealMasterTitleLine(std::string_view line, const CaseSettings& settings,
+                                     std::string* out) {
+  std::string_view title = TextOf(line);
+  title = title.substr(0, title.find(kTitleEnd));
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule2(settings), title, out);
+  return *out;
 }
 
-std::string MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings) {
-  std::string list = LowerText(line);
+std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                        std::string* out) {
+  std::string_view list = TextOf(line);
   if (list.empty()) list = kEmptyListKeyword;
-  size_t scan_from = 1;
-  for (const HeadCategory& head : kHeadCategories) {
-    if (list.starts_with(head.text)) {
-      scan_from = head.scan_from;
-      break;
-    }
+  const size_t scan_from = CommaScanStart(list);
+  out->assign(kKeywordsPrefix);
+  const size_t list_at = out->size();
+  out->reserve(list_at + 2 * list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const char c = list[i] == ' ' && i + 1 >= scan_from ? ',' : list[i];
+    *out += c;
+    if (c == ',') *out += ' ';
   }
-  for (size_t i = scan_from - 1; i < list.size(); ++i) {
-    if (list[i] == ' ') list[i] = ',';
-  }
-  std::string spaced;
-  spaced.reserve(list.size() * 2);
-  for (char c : list) {
-    spaced += c;
-    if (c == ',') spaced += ' ';
-  }
-  return std::string(kKeywordsPrefix) + ApplyCaseStyle(KeywordRule1(settings), spaced);
+  ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
+  return *out;
 }
 
 Outcome MealMasterConverter::Header(std::string_view) {
@@ -67,12 +88,12 @@ Outcome MealMasterConverter::Header(std::string_view) {
 }
 
 Outcome MealMasterConverter::Title(std::string_view line) {
-  frame_.StoreLine(MealMasterTitleLine(line, frame_.settings()));
+  frame_.StoreLine(MealMasterTitleLine(line, frame_.settings(), frame_.line_buffer()));
   return Outcome::kGoOn;
 }
 
 Outcome MealMasterConverter::Categories(std::string_view line) {
-  frame_.StoreLine(MealMasterKeywordsLine(line, frame_.settings()));
+  frame_.StoreLine(MealMasterKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
   return Outcome::kGoOn;
 }
 

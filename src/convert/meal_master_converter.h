@@ -19,14 +19,18 @@ constexpr std::string_view kMealMasterDashLine79 =
 constexpr std::string_view kMealMasterDashLine77 =
     "-----------------------------------------------------------------------------";
 
+// Each line text is built in `out`, which it overwrites, and returned.
+
 /// "Title: " and the text from column 13, trimmed, lower-cased and cut before its first
 /// "+", styled by TitleRule2.
-std::string MealMasterTitleLine(std::string_view line, const CaseSettings& settings);
+std::string_view MealMasterTitleLine(std::string_view line, const CaseSettings& settings,
+                                     std::string* out);
 
 /// "Keywords: " and the list from column 13, trimmed and lower-cased ("misc" when empty),
 /// its blanks turned into commas except inside a two-word category that opens the list,
 /// a blank after every comma, styled by KeywordRule1.
-std::string MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings);
+std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                        std::string* out);
 
 /// The actions of the Meal-Master line rules.
 class MealMasterConverter {

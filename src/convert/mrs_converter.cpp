@@ -1,6 +1,7 @@
 #include "convert/mrs_converter.h"
 
 #include <array>
+#include <span>
 
 #include "convert/converters.h"
 #include "convert/line_rules.h"
@@ -37,13 +38,13 @@ class MrsConverter {
       frame_.StoreLine(line);  // only a recipe's first title line is rewritten
     } else {
       title_done_ = true;
-      frame_.StoreLine(MrsTitleLine(line, frame_.settings()));
+      frame_.StoreLine(MrsTitleLine(line, frame_.settings(), frame_.line_buffer()));
     }
     return Outcome::kGoOn;
   }
 
   Outcome Keywords(std::string_view line) {
-    frame_.StoreLine(MrsKeywordsLine(line, frame_.settings()));
+    frame_.StoreLine(MrsKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
     return Outcome::kGoOn;
   }
 
@@ -69,18 +70,23 @@ constexpr std::array<LineRule<MrsConverter>, 5> kRules = {{
 
 }  // namespace
 
-std::string MrsTitleLine(std::string_view line, const CaseSettings& settings) {
-  return std::string(kTitlePrefix) +
-         ApplyCaseStyle(TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)));
+std::string_view MrsTitleLine(std::string_view line, const CaseSettings& settings,
+                              std::string* out) {
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)), out);
+  return *out;
 }
 
-std::string MrsKeywordsLine(std::string_view line, const CaseSettings& settings) {
-  std::string list;
+std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                 std::string* out) {
+  out->assign(kKeywordsPrefix);
+  const size_t list_at = out->size();
   for (char c : TrimBlanks(FromColumn(line, kTextColumn))) {
-    if (c == ' ') list += ',';
-    list += c;
+    if (c == ' ') *out += ',';
+    *out += c;
   }
-  return std::string(kKeywordsPrefix) + ApplyCaseStyle(KeywordRule1(settings), list);
+  ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
+  return *out;
 }
 
 void ConvertMrs(Screen& screen) {

@@ -7,13 +7,16 @@
 
 namespace druv {
 
-// The MRS converter's line texts; ConvertMrs (converters.h) runs it.
+// The MRS converter's line texts; ConvertMrs (converters.h) runs it. Each builds its line
+// in `out`, which it overwrites, and returns it.
 
 /// "Title: " and the text from column 12, trimmed, styled by TitleRule2.
-std::string MrsTitleLine(std::string_view line, const CaseSettings& settings);
+std::string_view MrsTitleLine(std::string_view line, const CaseSettings& settings,
+                              std::string* out);
 
 /// "Keywords: " and the text from column 12, trimmed, with a comma put before every
 /// blank, styled by KeywordRule1. An empty list stays empty.
-std::string MrsKeywordsLine(std::string_view line, const CaseSettings& settings);
+std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                 std::string* out);
 
 }  // namespace druv

@@ -31,8 +31,8 @@ class OtherConverter {
     frame_.StoreLine(kLineAfterHeader);
     std::string_view title;
     if (!frame_.ReadLine(&title)) return Outcome::kSortFileEnded;
-    frame_.StoreLine(OtherTitleLine(title, frame_.settings()));
-    frame_.StoreLine(OtherKeywordsLine(frame_.settings()));
+    frame_.StoreLine(OtherTitleLine(title, frame_.settings(), frame_.line_buffer()));
+    frame_.StoreLine(OtherKeywordsLine(frame_.settings(), frame_.line_buffer()));
     return Outcome::kGoOn;
   }
 
@@ -52,12 +52,17 @@ constexpr std::array<LineRule<OtherConverter>, 2> kRules = {{
 
 }  // namespace
 
-std::string OtherTitleLine(std::string_view line, const CaseSettings& settings) {
-  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule1(settings), TrimBlanks(line));
+std::string_view OtherTitleLine(std::string_view line, const CaseSettings& settings,
+                                std::string* out) {
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule1(settings), TrimBlanks(line), out);
+  return *out;
 }
 
-std::string OtherKeywordsLine(const CaseSettings& settings) {
-  return std::string(kKeywordsPrefix) + std::string(FallbackRule2(settings));
+std::string_view OtherKeywordsLine(const CaseSettings& settings, std::string* out) {
+  out->assign(kKeywordsPrefix);
+  out->append(FallbackRule2(settings));
+  return *out;
 }
 
 void ConvertOther(Screen& screen) {

@@ -35,8 +35,8 @@ class StevensConverter {
 
   /// The line after a title line goes with it, whatever it holds.
   Outcome Title(std::string_view line) {
-    frame_.StoreLine(StevensTitleLine(line, frame_.settings()));
-    frame_.StoreLine(StevensKeywordsLine(frame_.settings()));
+    frame_.StoreLine(StevensTitleLine(line, frame_.settings(), frame_.line_buffer()));
+    frame_.StoreLine(StevensKeywordsLine(frame_.settings(), frame_.line_buffer()));
     return frame_.DropLines(1) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
@@ -57,15 +57,20 @@ constexpr std::array<LineRule<StevensConverter>, 3> kRules = {{
 
 }  // namespace
 
-std::string StevensTitleLine(std::string_view line, const CaseSettings& settings) {
+std::string_view StevensTitleLine(std::string_view line, const CaseSettings& settings,
+                                  std::string* out) {
   std::string_view title = TrimLeadingBlanks(FromColumn(line, kTitleColumn));
   title = title.size() > kTitleRightFrame ? title.substr(0, title.size() - kTitleRightFrame)
                                           : std::string_view();
-  return std::string(kTitlePrefix) + ApplyCaseStyle(TitleRule1(settings), TrimBlanks(title));
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule1(settings), TrimBlanks(title), out);
+  return *out;
 }
 
-std::string StevensKeywordsLine(const CaseSettings& settings) {
-  return std::string(kKeywordsPrefix) + std::string(FallbackRule1(settings));
+std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* out) {
+  out->assign(kKeywordsPrefix);
+  out->append(FallbackRule1(settings));
+  return *out;
 }
 
 void ConvertStevens(Screen& screen) {

@@ -7,14 +7,16 @@
 
 namespace druv {
 
-// The Stevens converter's line texts; ConvertStevens (converters.h) runs it.
+// The Stevens converter's line texts; ConvertStevens (converters.h) runs it. Each builds
+// its line in `out`, which it overwrites, and returns it.
 
 /// "Title: " and the text from column 6 without its leading blanks and its last five
 /// characters, trimmed, styled by TitleRule1. A text of five characters or fewer gives
 /// "Title: " alone.
-std::string StevensTitleLine(std::string_view line, const CaseSettings& settings);
+std::string_view StevensTitleLine(std::string_view line, const CaseSettings& settings,
+                                  std::string* out);
 
 /// "Keywords: " and the fallback word of FallbackRule1: the kind has no keywords.
-std::string StevensKeywordsLine(const CaseSettings& settings);
+std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* out);
 
 }  // namespace druv

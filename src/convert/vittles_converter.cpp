@@ -37,12 +37,12 @@ class VittlesConverter {
   }
 
   Outcome Name(std::string_view line) {
-    frame_.StoreLine(VittlesTitleLine(line, frame_.settings()));
+    frame_.StoreLine(VittlesTitleLine(line, frame_.settings(), frame_.line_buffer()));
     return Outcome::kGoOn;
   }
 
   Outcome Ingredients(std::string_view line) {
-    frame_.StoreLine(VittlesKeywordsLine(line, frame_.settings()));
+    frame_.StoreLine(VittlesKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
     frame_.StoreLine(kLineAfterKeywords);
     return Outcome::kGoOn;
   }
@@ -65,16 +65,23 @@ constexpr std::array<LineRule<VittlesConverter>, 4> kRules = {{
 
 }  // namespace
 
-std::string VittlesTitleLine(std::string_view line, const CaseSettings& settings) {
-  return std::string(kTitlePrefix) +
-         ApplyCaseStyle(TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)));
+std::string_view VittlesTitleLine(std::string_view line, const CaseSettings& settings,
+                                  std::string* out) {
+  out->assign(kTitlePrefix);
+  AppendCaseStyled(TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)), out);
+  return *out;
 }
 
-std::string VittlesKeywordsLine(std::string_view line, const CaseSettings& settings) {
-  std::string keywords = ApplyCaseStyle(KeywordRule1(settings),
-                                        TrimBlanks(ColumnsFrom(line, kTextColumn, kKeywordsWidth)));
-  if (keywords.empty()) keywords = FallbackRule1(settings);
-  return std::string(kKeywordsPrefix) + keywords;
+std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                     std::string* out) {
+  out->assign(kKeywordsPrefix);
+  const std::string_view keywords = TrimBlanks(ColumnsFrom(line, kTextColumn, kKeywordsWidth));
+  if (keywords.empty()) {
+    out->append(FallbackRule1(settings));
+  } else {
+    AppendCaseStyled(KeywordRule1(settings), keywords, out);
+  }
+  return *out;
 }
 
 void ConvertVittles(Screen& screen) {

@@ -7,13 +7,16 @@
 
 namespace druv {
 
-// The Vittles converter's line texts; ConvertVittles (converters.h) runs it.
+// The Vittles converter's line texts; ConvertVittles (converters.h) runs it. Each builds
+// its line in `out`, which it overwrites, and returns it.
 
 /// "Title: " and the text from column 18, trimmed, styled by TitleRule1.
-std::string VittlesTitleLine(std::string_view line, const CaseSettings& settings);
+std::string_view VittlesTitleLine(std::string_view line, const CaseSettings& settings,
+                                  std::string* out);
 
 /// "Keywords: " and columns 18 to 86, trimmed, styled by KeywordRule1; the fallback word
 /// of FallbackRule1 when nothing is left. At most 79 characters.
-std::string VittlesKeywordsLine(std::string_view line, const CaseSettings& settings);
+std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                     std::string* out);
 
 }  // namespace druv

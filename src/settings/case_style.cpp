@@ -2,23 +2,86 @@
 
 #include "settings/settings.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace druv {
 namespace {
 
 // Only the 26 ASCII letters change; code page 437's accented letters keep their form.
-// Written without a branch: titles mix letters and blanks too freely for a guess.
-char ToUpper(char c) {
+// A letter changes case when its case is not the one asked for: the flip is one bit.
+constexpr char kCaseBit = 'a' - 'A';
+
+char Restyle(char c, bool to_upper) {
   const bool lower = static_cast<unsigned char>(c - 'a') < 26;
-  return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
-}
-char ToLower(char c) {
   const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-  return static_cast<char>(c + (upper ? 'a' - 'A' : 0));
+  const bool flip = to_upper ? lower : upper;
+  return static_cast<char>(c ^ (flip ? kCaseBit : 0));
 }
 
 bool StartsWord(char previous) {
   return previous == ' ' || previous == '-' || previous == '(';
 }
+
+#if defined(__SSE2__)
+// The same rules sixteen bytes at a time: titles and keyword lists run to some 20-70
+// bytes, and a byte-by-byte loop cost more than the rest of building their lines.
+constexpr size_t kBlock = 16;
+
+// 0xFF in each byte of `x` that lies in `first`..`first` + 25.
+__m128i InLetterRange(__m128i x, char first) {
+  const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(25)), offset);
+}
+
+// `x` with the letters marked in `to_upper` in upper case and all others in lower case.
+__m128i Restyle(__m128i x, __m128i to_upper) {
+  const __m128i flip = _mm_or_si128(_mm_and_si128(InLetterRange(x, 'a'), to_upper),
+                                    _mm_andnot_si128(to_upper, InLetterRange(x, 'A')));
+  return _mm_xor_si128(x, _mm_and_si128(flip, _mm_set1_epi8(kCaseBit)));
+}
+
+// 0xFF in each byte of `x` that follows a blank, '-' or '('; `before` holds in its last
+// byte the byte before the block.
+__m128i StartsWord(__m128i x, __m128i before) {
+  const __m128i previous = _mm_or_si128(_mm_slli_si128(x, 1), _mm_srli_si128(before, 15));
+  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')),
+                                   _mm_cmpeq_epi8(previous, _mm_set1_epi8('-'))),
+                      _mm_cmpeq_epi8(previous, _mm_set1_epi8('(')));
+}
+
+// Restyles the whole blocks at the start of `text`; returns how many bytes they hold.
+size_t RestyleBlocks(CaseStyle style, std::span<char> text) {
+  __m128i before = _mm_set1_epi8(' ');  // the text's first letter starts a word
+  size_t at = 0;
+  for (; at + kBlock <= text.size(); at += kBlock) {
+    __m128i* block = reinterpret_cast<__m128i*>(text.data() + at);
+    const __m128i x = _mm_loadu_si128(block);
+    __m128i to_upper = _mm_setzero_si128();
+    switch (style) {
+      case CaseStyle::kUpper:
+        to_upper = _mm_set1_epi8(-1);
+        break;
+      case CaseStyle::kLower:
+        break;
+      case CaseStyle::kCapWords:
+        to_upper = StartsWord(x, before);
+        break;
+      case CaseStyle::kCapFirst:
+        if (at == 0) to_upper = _mm_cvtsi32_si128(0xFF);
+        break;
+    }
+    _mm_storeu_si128(block, Restyle(x, to_upper));
+    before = x;
+  }
+  return at;
+}
+#else
+size_t RestyleBlocks(CaseStyle, std::span<char>) {
+  return 0;
+}
+#endif
 
 // Which values of one setting a rule row accepts: a bit for 0, for 1 and for the rest.
 enum Accepts : unsigned {
@@ -109,37 +172,37 @@ static_assert(EndsInOtherwise(kTitleRule1) && EndsInOtherwise(kTitleRule2) &&
 
 }  // namespace
 
-std::string ApplyCaseStyle(CaseStyle style, std::string_view text) {
-  // Each letter is read from `text`, not from `out`: reading back the byte just stored
-  // would chain every letter to the one before it.
-  std::string out(text.size(), ' ');
-  char* to = out.data();
-  switch (style) {
-    case CaseStyle::kUpper:
-      for (char c : text) *to++ = ToUpper(c);
-      break;
-    case CaseStyle::kLower:
-      for (char c : text) *to++ = ToLower(c);
-      break;
-    case CaseStyle::kCapWords: {
-      // A word starts after a blank, '-' or '('; changing the case never makes or
-      // removes one of those, so the test may look at the text as it was.
-      bool starts_word = true;
-      for (char c : text) {
-        *to++ = starts_word ? ToUpper(c) : ToLower(c);
-        starts_word = StartsWord(c);
-      }
-      break;
+void ApplyCaseStyleInPlace(CaseStyle style, std::span<char> text) {
+  // Case changes never make or remove a blank, '-' or '(', so whether a letter starts a
+  // word may be read from bytes already restyled.
+  for (size_t at = RestyleBlocks(style, text); at < text.size(); ++at) {
+    bool to_upper = false;
+    switch (style) {
+      case CaseStyle::kUpper:
+        to_upper = true;
+        break;
+      case CaseStyle::kLower:
+        break;
+      case CaseStyle::kCapWords:
+        to_upper = at == 0 || StartsWord(text[at - 1]);
+        break;
+      case CaseStyle::kCapFirst:
+        to_upper = at == 0;
+        break;
     }
-    case CaseStyle::kCapFirst: {
-      bool first = true;
-      for (char c : text) {
-        *to++ = first ? ToUpper(c) : ToLower(c);
-        first = false;
-      }
-      break;
-    }
+    text[at] = Restyle(text[at], to_upper);
   }
+}
+
+void AppendCaseStyled(CaseStyle style, std::string_view text, std::string* out) {
+  const size_t from = out->size();
+  out->append(text);
+  ApplyCaseStyleInPlace(style, std::span<char>(*out).subspan(from));
+}
+
+std::string ApplyCaseStyle(CaseStyle style, std::string_view text) {
+  std::string out;
+  AppendCaseStyled(style, text, &out);
   return out;
 }
 

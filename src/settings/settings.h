@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ enum class CaseStyle { kUpper, kLower, kCapWords, kCapFirst };
 
 /// The text in that style; only the letters a-z and A-Z change.
 std::string ApplyCaseStyle(CaseStyle style, std::string_view text);
+/// Appends `text` in that style to `out`, which keeps its capacity from line to line.
+void AppendCaseStyled(CaseStyle style, std::string_view text, std::string* out);
+/// Restyles `text` where it stands. Every style gives the same for a text as for that
+/// text lower-cased first.
+void ApplyCaseStyleInPlace(CaseStyle style, std::span<char> text);
 
 CaseStyle TitleRule1(const CaseSettings& s);
 CaseStyle TitleRule2(const CaseSettings& s);

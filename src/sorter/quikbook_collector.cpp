@@ -48,22 +48,19 @@ bool IsLabelled(std::string_view line, const LabelledLine& labelled) {
 void RewriteTitle(InputReader& input, CaseStyle style) {
   std::string_view text =
       TrimBlanks(ColumnRange(input.current(), kTitleLine.text_first, kTitleLine.text_last));
-  std::string styled = ApplyCaseStyle(style, text);
   std::string& rewrite = input.StartRewrite();
   rewrite.append(kTitleLine.prefix);
-  rewrite.append(styled);
+  AppendCaseStyled(style, text, &rewrite);
   input.CommitRewrite();
 }
 
 void RewriteKeywords(InputReader& input, CaseStyle style) {
   std::string_view text =
       TrimBlanks(ColumnRange(input.current(), kKeywordsLine.text_first, kKeywordsLine.text_last));
-  std::string keywords = ApplyCaseStyle(CaseStyle::kLower, text);
-  if (keywords.empty()) keywords = kEmptyKeywords;
-  std::string styled = ApplyCaseStyle(style, keywords);
+  // The list is lower-cased before it is styled, which the style alone does.
   std::string& rewrite = input.StartRewrite();
   rewrite.append(kKeywordsLine.prefix);
-  rewrite.append(styled);
+  AppendCaseStyled(style, text.empty() ? kEmptyKeywords : text, &rewrite);
   input.CommitRewrite();
 }
 

@@ -34,8 +34,9 @@ TEST(CompuChefConverter, TitleLines) {
       {"    ***** 123456", {0, 0, 0}, "Title: "},  // 16 characters: no room for a title
       {"    ***** ab", {0, 0, 0}, "Title: "},      // shorter still
   };
+  std::string out;  // one for all cases: each line overwrites it
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.want, CompuChefTitleLine(c.line, c.settings)) << c.line;
+    EXPECT_EQ(c.want, CompuChefTitleLine(c.line, c.settings, &out)) << c.line;
   }
 }
 
@@ -71,8 +72,9 @@ TEST(CompuChefConverter, KeywordsLines) {
       {Categories("A", "B", "THIRDFIELDISLONG"), {0, 0, 0}, "Keywords: a, b, thirdfieldislon"},
       {Categories("CR\x82PES"), {1, 1, 0}, "Keywords: CR\x82PES"},
   };
+  std::string out;  // one for all cases: each line overwrites it
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.want, CompuChefKeywordsLine(c.line, c.settings))
+    EXPECT_EQ(c.want, CompuChefKeywordsLine(c.line, c.settings, &out))
         << c.line << " with " << c.settings.setting1 << c.settings.setting2 << c.settings.setting3;
   }
 }

@@ -23,8 +23,9 @@ TEST(MealMasterConverter, TitleLines) {
       {"     Title: +Everything", {0, 0, 0}, "Title: "},
       {"     Title:    ", {0, 0, 0}, "Title: "},
   };
+  std::string out;  // one for all cases: each line overwrites it
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.want, MealMasterTitleLine(c.line, c.settings)) << c.line;
+    EXPECT_EQ(c.want, MealMasterTitleLine(c.line, c.settings, &out)) << c.line;
   }
 }
 
@@ -56,8 +57,9 @@ TEST(MealMasterConverter, KeywordsLines) {
       {"Categories: ", {1, 1, 0}, "Keywords: MISC"},
       {"Categories: ", {1, 0, 0}, "Keywords: misc"},
   };
+  std::string out;  // one for all cases: each line overwrites it
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.want, MealMasterKeywordsLine(c.line, c.settings)) << c.line;
+    EXPECT_EQ(c.want, MealMasterKeywordsLine(c.line, c.settings, &out)) << c.line;
   }
 }
 

@@ -20,7 +20,8 @@ TEST(MrsConverter, TitleLines) {
       {pie, {1, 2, 0}, "Title: Apple-Pie (Old Style)"},
       {"TITLE:     ", {0, 0, 0}, "Title: "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, MrsTitleLine(c.line, c.settings)) << c.line;
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases) EXPECT_EQ(c.want, MrsTitleLine(c.line, c.settings, &out)) << c.line;
 }
 
 TEST(MrsConverter, KeywordsLines) {
@@ -42,7 +43,9 @@ TEST(MrsConverter, KeywordsLines) {
       {"KEYWORDS:  ", {1, 1, 0}, "Keywords: "},
       {"KEYWORDS:       ", {0, 0, 0}, "Keywords: "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, MrsKeywordsLine(c.line, c.settings)) << c.line;
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases)
+    EXPECT_EQ(c.want, MrsKeywordsLine(c.line, c.settings, &out)) << c.line;
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ TEST(OtherConverter, TitleLines) {
       {rice, {1, 2, 3}, "Title: CHICKEN-AND-RICE (QUICK)"},
       {"", {0, 0, 0}, "Title: "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, OtherTitleLine(c.line, c.settings)) << c.line;
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases)
+    EXPECT_EQ(c.want, OtherTitleLine(c.line, c.settings, &out)) << c.line;
 }
 
 TEST(OtherConverter, KeywordsLineIsTheFallbackWord) {
@@ -30,7 +32,8 @@ TEST(OtherConverter, KeywordsLineIsTheFallbackWord) {
       {{1, 1, 0}, "Keywords: MISC"}, {{1, 1, 1}, "Keywords: misc"}, {{1, 0, 1}, "Keywords: Misc"},
       {{0, 1, 0}, "Keywords: Misc"}, {{0, 0, 0}, "Keywords: misc"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, OtherKeywordsLine(c.settings));
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases) EXPECT_EQ(c.want, OtherKeywordsLine(c.settings, &out));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ TEST(StevensConverter, TitleLines) {
       {"%%%%%  abc", {0, 0, 0}, "Title: "},  // too short to lose five
       {"%%%%% ", {0, 0, 0}, "Title: "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, StevensTitleLine(c.line, c.settings)) << c.line;
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases)
+    EXPECT_EQ(c.want, StevensTitleLine(c.line, c.settings, &out)) << c.line;
 }
 
 TEST(StevensConverter, KeywordsLineIsTheFallbackWord) {
@@ -34,7 +36,8 @@ TEST(StevensConverter, KeywordsLineIsTheFallbackWord) {
       {{1, 1, 1}, "Keywords: MISC"}, {{1, 1, 0}, "Keywords: MISC"}, {{1, 0, 1}, "Keywords: Misc"},
       {{0, 1, 0}, "Keywords: Misc"}, {{1, 0, 0}, "Keywords: misc"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, StevensKeywordsLine(c.settings));
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases) EXPECT_EQ(c.want, StevensKeywordsLine(c.settings, &out));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ TEST(VittlesConverter, TitleLines) {
       {pie, {1, 1, 1}, "Title: CHICKEN POT-PIE (EASY)"},
       {"    RECIPE NAME:    ", {0, 0, 0}, "Title: "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.want, VittlesTitleLine(c.line, c.settings)) << c.line;
+  std::string out;  // one for all cases: each line overwrites it
+  for (const auto& c : kCases)
+    EXPECT_EQ(c.want, VittlesTitleLine(c.line, c.settings, &out)) << c.line;
 }
 
 TEST(VittlesConverter, KeywordsLines) {
@@ -47,10 +49,11 @@ TEST(VittlesConverter, KeywordsLines) {
       // Only columns 18 to 86 are kept.
       {long_line, {0, 0, 0}, "Keywords: " + std::string(68, 'a') + "b"},
   };
+  std::string out;  // one for all cases: each line overwrites it
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.want, VittlesKeywordsLine(c.line, c.settings)) << c.line;
+    EXPECT_EQ(c.want, VittlesKeywordsLine(c.line, c.settings, &out)) << c.line;
   }
-  EXPECT_EQ(79u, VittlesKeywordsLine(long_line, {0, 0, 0}).size());
+  EXPECT_EQ(79u, VittlesKeywordsLine(long_line, {0, 0, 0}, &out).size());
 }
 
 }  // namespace

@@ -42,6 +42,55 @@ TEST(ApplyCaseStyle, ChangesOnlyAsciiLettersAsEachStyleSays) {
   }
 }
 
+// The styles as the rules state them, one byte at a time: lower-case the whole text, then
+// upper-case what each style names (CapWords reading the text while it changes).
+std::string StyledByTheRules(CaseStyle style, std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  auto upper = [&](size_t i) {
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+  };
+  for (size_t i = 0; i < out.size(); ++i) {
+    const bool starts_word = i == 0 || out[i - 1] == ' ' || out[i - 1] == '-' || out[i - 1] == '(';
+    if (style == kUpper || (style == kCapWords && starts_word) || (style != kLower && i == 0)) {
+      upper(i);
+    }
+  }
+  return out;
+}
+
+// Long texts are restyled in blocks of bytes: a word that starts at a block's first byte,
+// a style that ends inside a block and every length up to three blocks must come out as
+// the byte-by-byte rules give.
+TEST(ApplyCaseStyle, TextsOfEveryLengthFollowTheRules) {
+  constexpr std::string_view kBytes = "aZ -(b'Y@[`{\x82/z.A";
+  uint32_t seed = 1;  // a fixed sequence: every byte pair is met at every position
+  for (CaseStyle style : {kUpper, kLower, kCapWords, kCapFirst}) {
+    for (size_t size = 0; size <= 50; ++size) {
+      for (int round = 0; round < 60; ++round) {
+        std::string text;
+        for (size_t i = 0; i < size; ++i) {
+          seed = seed * 1103515245u + 12345u;
+          text += kBytes[(seed >> 16) % kBytes.size()];
+        }
+        EXPECT_EQ(StyledByTheRules(style, text), ApplyCaseStyle(style, text))
+            << static_cast<int>(style) << " \"" << text << "\"";
+      }
+    }
+  }
+}
+
+TEST(ApplyCaseStyle, AppendsAndRestylesInPlace) {
+  std::string out = "Title: ";
+  AppendCaseStyled(kCapWords, "BEEF STEW", &out);
+  EXPECT_EQ("Title: Beef Stew", out);
+  std::string text = "keep THIS part";
+  ApplyCaseStyleInPlace(kUpper, std::span<char>(text).subspan(5));
+  EXPECT_EQ("keep THIS PART", text);
+}
+
 TEST(CaseRules, FollowTheirTables) {
   struct {
     CaseSettings settings;
