@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <span>
 
 #include "settings/settings.h"
@@ -13,22 +14,11 @@ namespace {
 // A letter changes case when its case is not the one asked for: the flip is one bit.
 constexpr char kCaseBit = 'a' - 'A';
 
-char Restyle(char c, bool to_upper) {
-  const bool lower = static_cast<unsigned char>(c - 'a') < 26;
-  const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-  const bool flip = to_upper ? lower : upper;
-  return static_cast<char>(c ^ (flip ? kCaseBit : 0));
-}
-
-bool StartsWord(char previous) {
-  return previous == ' ' || previous == '-' || previous == '(';
-}
-
-#if defined(__SSE2__)
-// The same rules sixteen bytes at a time: titles and keyword lists run to some 20-70
-// bytes, and a byte-by-byte loop cost more than the rest of building their lines.
+// Texts are restyled sixteen bytes at a time: titles and keyword lists run to some 20-70
+// bytes, and a loop over single bytes cost more than the rest of building their lines.
 constexpr size_t kBlock = 16;
 
+#if defined(__SSE2__)
 // 0xFF in each byte of `x` that lies in `first`..`first` + 25.
 __m128i InLetterRange(__m128i x, char first) {
   const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
@@ -42,44 +32,66 @@ __m128i Restyle(__m128i x, __m128i to_upper) {
   return _mm_xor_si128(x, _mm_and_si128(flip, _mm_set1_epi8(kCaseBit)));
 }
 
-// 0xFF in each byte of `x` that follows a blank, '-' or '('; `before` holds in its last
-// byte the byte before the block.
-__m128i StartsWord(__m128i x, __m128i before) {
-  const __m128i previous = _mm_or_si128(_mm_slli_si128(x, 1), _mm_srli_si128(before, 15));
+// 0xFF in each byte of `x` that follows a blank, '-' or '('; `before` is the byte ahead.
+__m128i StartsWord(__m128i x, char before) {
+  const __m128i previous = _mm_or_si128(_mm_slli_si128(x, 1),
+                                        _mm_cvtsi32_si128(static_cast<unsigned char>(before)));
   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')),
                                    _mm_cmpeq_epi8(previous, _mm_set1_epi8('-'))),
                       _mm_cmpeq_epi8(previous, _mm_set1_epi8('(')));
 }
 
-// Restyles the whole blocks at the start of `text`; returns how many bytes they hold.
-size_t RestyleBlocks(CaseStyle style, std::span<char> text) {
-  __m128i before = _mm_set1_epi8(' ');  // the text's first letter starts a word
-  size_t at = 0;
-  for (; at + kBlock <= text.size(); at += kBlock) {
-    __m128i* block = reinterpret_cast<__m128i*>(text.data() + at);
-    const __m128i x = _mm_loadu_si128(block);
-    __m128i to_upper = _mm_setzero_si128();
+// Restyles the kBlock bytes at `block`: `before` is the byte ahead of them, `first` tells
+// whether they open the text.
+void RestyleBlock(CaseStyle style, char* block, char before, bool first) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  __m128i to_upper = _mm_setzero_si128();
+  switch (style) {
+    case CaseStyle::kUpper:
+      to_upper = _mm_set1_epi8(-1);
+      break;
+    case CaseStyle::kLower:
+      break;
+    case CaseStyle::kCapWords:
+      to_upper = StartsWord(x, before);
+      break;
+    case CaseStyle::kCapFirst:
+      if (first) to_upper = _mm_cvtsi32_si128(0xFF);
+      break;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block), Restyle(x, to_upper));
+}
+#else
+char Restyle(char c, bool to_upper) {
+  const bool lower = static_cast<unsigned char>(c - 'a') < 26;
+  const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+  const bool flip = to_upper ? lower : upper;
+  return static_cast<char>(c ^ (flip ? kCaseBit : 0));
+}
+
+bool StartsWord(char previous) {
+  return previous == ' ' || previous == '-' || previous == '(';
+}
+
+void RestyleBlock(CaseStyle style, char* block, char before, bool first) {
+  for (size_t i = 0; i < kBlock; ++i) {
+    const char previous = i == 0 ? before : block[i - 1];
+    bool to_upper = false;
     switch (style) {
       case CaseStyle::kUpper:
-        to_upper = _mm_set1_epi8(-1);
+        to_upper = true;
         break;
       case CaseStyle::kLower:
         break;
       case CaseStyle::kCapWords:
-        to_upper = StartsWord(x, before);
+        to_upper = StartsWord(previous);
         break;
       case CaseStyle::kCapFirst:
-        if (at == 0) to_upper = _mm_cvtsi32_si128(0xFF);
+        to_upper = first && i == 0;
         break;
     }
-    _mm_storeu_si128(block, Restyle(x, to_upper));
-    before = x;
+    block[i] = Restyle(block[i], to_upper);
   }
-  return at;
-}
-#else
-size_t RestyleBlocks(CaseStyle, std::span<char>) {
-  return 0;
 }
 #endif
 
@@ -173,24 +185,25 @@ static_assert(EndsInOtherwise(kTitleRule1) && EndsInOtherwise(kTitleRule2) &&
 }  // namespace
 
 void ApplyCaseStyleInPlace(CaseStyle style, std::span<char> text) {
+  constexpr char kBeforeText = ' ';  // the text's first letter starts a word
+  char* const data = text.data();
+  const size_t size = text.size();
+  if (size < kBlock) {
+    char block[kBlock] = {};
+    std::copy_n(data, size, block);
+    RestyleBlock(style, block, kBeforeText, true);
+    std::copy_n(block, size, data);
+    return;
+  }
   // Case changes never make or remove a blank, '-' or '(', so whether a letter starts a
   // word may be read from bytes already restyled.
-  for (size_t at = RestyleBlocks(style, text); at < text.size(); ++at) {
-    bool to_upper = false;
-    switch (style) {
-      case CaseStyle::kUpper:
-        to_upper = true;
-        break;
-      case CaseStyle::kLower:
-        break;
-      case CaseStyle::kCapWords:
-        to_upper = at == 0 || StartsWord(text[at - 1]);
-        break;
-      case CaseStyle::kCapFirst:
-        to_upper = at == 0;
-        break;
-    }
-    text[at] = Restyle(text[at], to_upper);
+  for (size_t at = 0; at + kBlock <= size; at += kBlock) {
+    RestyleBlock(style, data + at, at == 0 ? kBeforeText : data[at - 1], at == 0);
+  }
+  // What lies past the last whole block goes with the block's end once more: restyling
+  // a byte twice gives what restyling it once does.
+  if (size % kBlock != 0) {
+    RestyleBlock(style, data + size - kBlock, data[size - kBlock - 1], false);
   }
 }
 
