@@ -64,10 +64,9 @@ bool ConverterFrame::DropLines(int count) {
 }
 
 void ConverterFrame::FlushRecord() {
-  record_.Push(kExportEndLine);
+  output_.AddToPiece(kExportEndLine);
   ++converted_;
-  WriteThenShowCount([&] { output_.WriteRaw(record_.bytes()); });
-  record_.Clear();
+  WriteThenShowCount([&] { output_.EndPiece(); });
 }
 
 void ConverterFrame::Close() {

@@ -30,8 +30,9 @@ struct ConverterSetup {
   StartUpOrder order;
 };
 
-/// The state every converter shares: settings, its two files, the record being built and
-/// the count of records written. The files close when the frame goes.
+/// The state every converter shares: settings, its two files, the record being built (in
+/// the output's writer) and the count of records written. The files close when the frame
+/// goes.
 class ConverterFrame {
  public:
   /// Runs the start-up steps in the setup's order: load DRUV.CFG; open the sort file and
@@ -48,7 +49,8 @@ class ConverterFrame {
   /// Reads and drops `count` lines. Returns false when the file ran out before that.
   bool DropLines(int count);
 
-  void StoreLine(std::string_view line) { record_.Push(line); }
+  /// Adds a line to the record being built, which the output file's writer holds.
+  void StoreLine(std::string_view line) { output_.AddToPiece(line); }
   /// A text to build a rewritten line in before it is stored; it keeps its capacity.
   std::string* line_buffer() { return &line_; }
   /// Ends the record: stores the export end line in place of the recipe's own end line,
@@ -77,7 +79,6 @@ class ConverterFrame {
   CaseSettings settings_;
   LineReader sort_file_;
   LineWriter output_;
-  ExportRecord record_;    // lines stored since the last FlushRecord
   std::string line_;       // the line being rewritten
   int64_t converted_ = 0;  // records made in this run
   int64_t shown_ = 0;      // the count on the screen: records in the file

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "textfile/line_block.h"
-
 namespace druv {
 
 /// The fixed lines and prefixes of a QuikBook export record.
@@ -12,8 +10,5 @@ constexpr std::string_view kExportEndLine = "-End Recipe Export-";
 constexpr std::string_view kTitlePrefix = "Title: ";
 constexpr std::string_view kKeywordsPrefix = "Keywords: ";
 constexpr std::string_view kKeywordSeparator = ", ";
-
-/// The lines of the record being built. Has no fixed bound: a record is kept whole.
-using ExportRecord = LineBlock;
 
 }  // namespace druv

@@ -38,15 +38,14 @@ void LineWriter::Open(const std::string& path, Mode mode) {
   path_ = path;
   kept_ = fstat(fd, &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
   pieces_written_ = 0;
-  pending_.clear();
-  pending_.reserve(kFlushAt + 128);
+  pending_.Clear();
+  pending_.Reserve(kFlushAt + 128);
   ends_.clear();
 }
 
 void LineWriter::WriteLine(std::string_view line) {
   if (pending_.size() + line.size() + kLineEnd.size() > kFlushAt) Flush();
-  pending_.append(line);
-  pending_.append(kLineEnd);
+  pending_.AppendLine(line);
   ends_.push_back(pending_.size());
 }
 
@@ -55,21 +54,36 @@ void LineWriter::WriteRaw(std::string_view bytes) {
   if (bytes.size() >= kFlushAt) {
     WriteAll(bytes, {bytes.size()});  // a block this large gains nothing from the copy
   } else {
-    pending_.append(bytes);
+    pending_.Append(bytes);
     ends_.push_back(pending_.size());
   }
 }
 
+void LineWriter::AddToPiece(std::string_view line) {
+  pending_.AppendLine(line);
+}
+
+void LineWriter::EndPiece() {
+  const size_t start = ends_.empty() ? 0 : ends_.back();
+  const size_t size = pending_.size() - start;
+  // The writes WriteRaw would make: the pieces before first once this one overfills the
+  // buffer, and a piece as large as the buffer at once.
+  if (pending_.size() > kFlushAt) Flush();
+  ends_.push_back(pending_.size());
+  if (size >= kFlushAt) Flush();
+}
+
 void LineWriter::Flush() {
-  if (fd_ < 0 || pending_.empty()) return;
+  const size_t whole = ends_.empty() ? 0 : ends_.back();
+  if (fd_ < 0 || whole == 0) return;
   try {
-    WriteAll(pending_, ends_);
+    WriteAll(pending_.bytes().substr(0, whole), ends_);
   } catch (const FileFailure&) {
-    pending_.clear();  // reported once; no later write may add to a file already short
+    pending_.Clear();  // reported once; no later write may add to a file already short
     ends_.clear();
     throw;
   }
-  pending_.clear();
+  pending_.DropFront(whole);  // a piece being built moves to the front
   ends_.clear();
 }
 
@@ -84,6 +98,7 @@ void LineWriter::Close() {
     throw;
   }
   fd_ = -1;
+  pending_.Clear();  // a piece never ended
   // Linux frees the descriptor even when close is interrupted, so EINTR is no failure.
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
 }

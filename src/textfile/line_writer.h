@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/byte_buffer.h"
+
 namespace druv {
 
 /// Writes a text file whose every line ends in CR LF. Buffered; every failed write is
 /// detected and thrown as FileFailure ("Disk full", ...), at the latest by Close. Each
-/// WriteLine or WriteRaw is one whole piece (a line, a recipe, a record): when a write
-/// fails, the file is first cut back to the end of the last piece written whole, never
-/// below its length at Open, so it never ends inside one.
+/// WriteLine or WriteRaw is one whole piece (a line, a recipe, a record), and so is what
+/// AddToPiece gathers up to EndPiece: when a write fails, the file is first cut back to
+/// the end of the last piece written whole, never below its length at Open, so it never
+/// ends inside one.
 class LineWriter {
  public:
   enum class Mode {
@@ -29,8 +32,16 @@ class LineWriter {
   void WriteLine(std::string_view line);
   /// Bytes as they stand (a recipe already joined with its line ends).
   void WriteRaw(std::string_view bytes);
+  /// `line` followed by CR LF, added to the piece being built right in the writer's
+  /// buffer, so a record is not copied once more to be written. Nothing of the piece
+  /// reaches the file before EndPiece. No WriteLine or WriteRaw while a piece is open.
+  void AddToPiece(std::string_view line);
+  /// Makes the piece being built whole; it is written as if WriteRaw had been given it.
+  void EndPiece();
+  /// Writes the whole pieces; a piece being built stays.
   void Flush();
-  /// Flushes and closes. Throws FileFailure. Closing a closed writer does nothing.
+  /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing
+  /// a closed writer does nothing.
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -46,7 +57,8 @@ class LineWriter {
   std::string path_;
   unsigned long long kept_ = 0;  // file length after the last whole piece written
   unsigned long long pieces_written_ = 0;
-  std::string pending_;       // bytes not yet handed to write(2)
+  ByteBuffer pending_;        // bytes not yet handed to write(2): whole pieces, then the
+                              // piece being built
   std::vector<size_t> ends_;  // where each whole piece in pending_ ends
 };
 

@@ -77,6 +77,44 @@ TEST(LineWriter, KeepsEveryByteOfLargeWrites) {
   EXPECT_TRUE(want == ReadFileBytes(dir.File("BIG")));
 }
 
+TEST(LineWriter, WritesABuiltPieceOnlyOnceItEnds) {
+  ScratchDir dir;
+  const std::string path = dir.File("OUT");
+  LineWriter writer;
+  writer.Open(path, LineWriter::Mode::kEmpty);
+  writer.AddToPiece("one");
+  writer.AddToPiece("");
+  writer.EndPiece();
+  writer.AddToPiece("open");
+  writer.Flush();  // the whole piece goes, the open one stays
+  EXPECT_EQ("one\r\n\r\n", ReadFileBytes(path));
+  EXPECT_EQ(1u, writer.pieces_written());
+  writer.AddToPiece("still open");
+  writer.Close();  // a piece never ended is never written
+  EXPECT_EQ("one\r\n\r\n", ReadFileBytes(path));
+}
+
+TEST(LineWriter, KeepsEveryByteOfBuiltPieces) {
+  ScratchDir dir;
+  std::string want;
+  LineWriter writer;
+  writer.Open(dir.File("BIG"), LineWriter::Mode::kEmpty);
+  for (int i = 0; i < 20000; ++i) {
+    // Pieces of one to five lines, and now and then one larger than the buffer.
+    const int lines = i % 5000 == 0 ? 40000 : 1 + i % 5;
+    for (int j = 0; j < lines; ++j) {
+      std::string line = "piece " + std::to_string(i) + " line " + std::to_string(j);
+      writer.AddToPiece(line);
+      want += line + "\r\n";
+    }
+    writer.EndPiece();
+  }
+  writer.AddToPiece("never ended");
+  writer.Close();
+  EXPECT_EQ(20000u, writer.pieces_written());
+  EXPECT_TRUE(want == ReadFileBytes(dir.File("BIG")));
+}
+
 TEST(LineWriter, CreatesFilesReadableAndWritableByAllTheUmaskAllows) {
   ScratchDir dir;
   mode_t previous = umask(027);
@@ -212,25 +250,37 @@ TEST(LineWriter, AFailedWriteLeavesTheFileAtItsLastWholePiece) {
        100 + large.size(),
        2},
   };
-  for (const auto& c : kCases) {
-    ScratchDir dir;
-    const std::string path = dir.File("OUT");
-    WriteFileBytes(path, c.before);
-    LineWriter writer;
-    writer.Open(path, c.mode);
-    try {
-      FileSizeLimit limit(c.limit);
-      for (const std::string& p : c.pieces) writer.WriteRaw(p);
-      writer.Flush();
-      ADD_FAILURE() << c.what << ": the write did not fail";
-    } catch (const FileFailure& failure) {
-      EXPECT_EQ("Disk full: " + path, failure.Report()) << c.what;
+  // Each piece is given whole, or built line by line (its last two bytes then being the
+  // line end the writer adds).
+  for (bool built : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(built ? "built" : "given whole");
+      ScratchDir dir;
+      const std::string path = dir.File("OUT");
+      WriteFileBytes(path, c.before);
+      LineWriter writer;
+      writer.Open(path, c.mode);
+      try {
+        FileSizeLimit limit(c.limit);
+        for (const std::string& p : c.pieces) {
+          if (built) {
+            writer.AddToPiece(std::string_view(p).substr(0, p.size() - 2));
+            writer.EndPiece();
+          } else {
+            writer.WriteRaw(p);
+          }
+        }
+        writer.Flush();
+        ADD_FAILURE() << c.what << ": the write did not fail";
+      } catch (const FileFailure& failure) {
+        EXPECT_EQ("Disk full: " + path, failure.Report()) << c.what;
+      }
+      EXPECT_EQ(c.want_pieces, writer.pieces_written()) << c.what;
+      writer.Close();
+      const std::string after = ReadFileBytes(path);
+      EXPECT_EQ(c.want_size, after.size()) << c.what;
+      EXPECT_TRUE(after.starts_with(c.before)) << c.what;
     }
-    EXPECT_EQ(c.want_pieces, writer.pieces_written()) << c.what;
-    writer.Close();
-    const std::string after = ReadFileBytes(path);
-    EXPECT_EQ(c.want_size, after.size()) << c.what;
-    EXPECT_TRUE(after.starts_with(c.before)) << c.what;
   }
 }
 
