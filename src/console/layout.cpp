@@ -1,6 +1,7 @@
 #include "console/layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -103,27 +104,65 @@ void ShowLineCounter(Screen& screen, int64_t n) {
 }
 
 void LineCounter::Show(Screen& screen, int64_t n) {
-  // Every change to the cells or the cursor moves the generation on: while it has not
-  // moved and the colours are the same, the label and the number stand as drawn last.
-  const bool intact = &screen == screen_ && screen.generation() == generation_ &&
-                      screen.fg() == fg_ && screen.bg() == bg_;
-  if (intact && n > 1 && n - 1 == shown_ && n % 10 != 0) {
-    // One more without a carry: only the last digit changes, and the cursor already
-    // stands where the whole counter would leave it, after the blank behind the number.
-    screen.PutGlyph(kLineCounterRow, last_digit_column_, static_cast<uint8_t>('0' + n % 10));
-  } else if (intact) {
-    // The label stands: the number alone is written where ShowLineCounter writes it.
-    screen.Locate(kLineCounterRow, kLineNumberColumn);
-    screen.WriteNumber(n);
-  } else {
+  if (!Holds(screen)) {
     ShowLineCounter(screen, n);
-    screen_ = &screen;
-    fg_ = screen.fg();
-    bg_ = screen.bg();
+    Remember(screen, n, false);
+    return;
   }
+  // A collector sets its colour for its recipe: the counter then changes colour too.
+  if (drawn_[0].fg != screen.fg() || drawn_[0].bg != screen.bg()) {
+    screen.Recolour(kLineCounterRow, kLineCounterColumn, drawn_size_);
+  }
+  const bool same_width = n >= shown_ && static_cast<uint64_t>(n) < wider_from_;
+  if (same_width) {
+    WriteChangedDigits(screen, n);
+  } else {
+    screen.Locate(kLineCounterRow, kLineNumberColumn);  // the label stands
+    screen.WriteNumber(n);
+  }
+  Remember(screen, n, same_width);
+}
+
+bool LineCounter::Holds(const Screen& screen) const {
+  // Every change to the cells or the cursor moves the generation on; when it has moved
+  // (a mark drawn elsewhere) the cells themselves tell.
+  if (&screen != screen_ || drawn_size_ == 0) return false;
+  return screen.generation() == generation_ ||
+         std::memcmp(screen.CellsAt(kLineCounterRow, kLineCounterColumn, drawn_size_).data(),
+                     drawn_.data(), drawn_size_ * sizeof(Cell)) == 0;
+}
+
+void LineCounter::WriteChangedDigits(Screen& screen, int64_t n) {
+  // Built from the right: the digits that differ, then the blank after the number, which
+  // is written again so the cursor ends where ShowLineCounter leaves it.
+  char text[24];
+  char* first = text + sizeof text - 1;
+  *first = ' ';
+  for (uint64_t now = n, before = shown_; now != before; now /= 10, before /= 10) {
+    *--first = static_cast<char>('0' + now % 10);
+  }
+  const int after_number = kLineCounterColumn + static_cast<int>(drawn_size_);
+  const size_t size = static_cast<size_t>(text + sizeof text - first);
+  screen.Locate(kLineCounterRow, after_number - static_cast<int>(size));
+  screen.WriteText(std::string_view(first, size));
+}
+
+void LineCounter::Remember(const Screen& screen, int64_t n, bool same_width) {
+  // The counter ends where the cursor stands, after the blank behind the number.
+  drawn_size_ = static_cast<size_t>(screen.cursor().col - kLineCounterColumn);
+  std::memcpy(drawn_.data(),
+              screen.CellsAt(kLineCounterRow, kLineCounterColumn, drawn_size_).data(),
+              drawn_size_ * sizeof(Cell));
   shown_ = n;
-  last_digit_column_ = screen.cursor().col - 2;  // the cursor stands after the blank
+  screen_ = &screen;
   generation_ = screen.generation();
+  if (same_width) return;
+  wider_from_ = 0;
+  if (n >= 0) {
+    // Ten to the power of n's digit count; 19 digits at most, which uint64_t holds.
+    wider_from_ = 10;
+    while (wider_from_ <= static_cast<uint64_t>(n)) wider_from_ *= 10;
+  }
 }
 
 void DrawBox(Screen& screen, int top, int bottom, int left, int right) {

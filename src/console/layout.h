@@ -49,20 +49,30 @@ class ProgressTracks {
 /// "Input File Line #" and `n` at row 1, column 25, in the current colours.
 void ShowLineCounter(Screen& screen, int64_t n);
 
-/// ShowLineCounter as drawn after every input line: leaves the screen as ShowLineCounter
-/// does, but while nothing else has drawn since its last call it leaves the label be, and
-/// of a number one more it writes only the last digit when no other changes.
+/// ShowLineCounter as drawn during the sort phase: leaves the screen as ShowLineCounter
+/// does, but while the cells hold what it drew last it leaves the label's glyphs be
+/// (recoloured if the colours changed), and of a larger number of as many digits it
+/// writes only the digits that changed.
 class LineCounter {
  public:
   void Show(Screen& screen, int64_t n);
 
  private:
-  const Screen* screen_ = nullptr;  // the screen drawn on last
-  uint64_t generation_ = 0;         // its generation right after that
-  int fg_ = 0;                      // the colours the counter was drawn in
-  int bg_ = 0;
-  int64_t shown_ = 0;          // the number drawn last
-  int last_digit_column_ = 0;  // where its last digit stands on row 1
+  /// The screen holds the counter as drawn last.
+  bool Holds(const Screen& screen) const;
+  /// Writes the trailing digits in which `n` differs from the number shown.
+  void WriteChangedDigits(Screen& screen, int64_t n);
+  /// Keeps what the screen shows of the counter now that it shows `n`.
+  void Remember(const Screen& screen, int64_t n, bool same_width);
+
+  static constexpr size_t kMaxCells = 48;  // the label, the sign place, 19 digits, a blank
+
+  const Screen* screen_ = nullptr;       // the screen drawn on last
+  uint64_t generation_ = 0;              // its generation right after that
+  std::array<Cell, kMaxCells> drawn_{};  // the label and number as drawn then
+  size_t drawn_size_ = 0;                // cells of drawn_ in use
+  int64_t shown_ = 0;                    // the number drawn
+  uint64_t wider_from_ = 0;              // the first number with more digits (0: none)
 };
 
 /// A single-line box; its inside is blanked in the current colours.

@@ -108,6 +108,15 @@ void Screen::WriteNumberFormatted(std::string_view format, int64_t n) {
   WriteText(digits);
 }
 
+void Screen::Recolour(int row, int col, size_t count) {
+  Cell* cell = cells_.data() + Index(row, col);
+  for (Cell* end = cell + count; cell != end; ++cell) {
+    cell->fg = fg_;
+    cell->bg = bg_;
+  }
+  ++generation_;
+}
+
 void Screen::WriteBlanks(int64_t count) {
   for (int64_t i = 0; i < count; ++i) Put(' ');
   ++generation_;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace druv {
 
@@ -14,6 +17,8 @@ struct Cell {
   uint8_t bg = 0;  // background colour
   bool operator==(const Cell&) const = default;
 };
+// Runs of cells are compared and copied as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 /// Where the cursor stands and how it looks. Rows and columns count from 1.
 struct Cursor {
@@ -51,6 +56,9 @@ class Screen {
   /// "####": right-aligned in four columns; a longer number is written in full.
   void WriteNumberFormatted(std::string_view format, int64_t n);
   void WriteBlanks(int64_t count);
+  /// Gives `count` cells from a place on the current colours, their glyphs kept; the
+  /// cursor stays where it is. Needs col + count - 1 <= kCols.
+  void Recolour(int row, int col, size_t count);
   /// Draws one glyph at a place in the current colours; the cursor stays where it is.
   void PutGlyph(int row, int col, uint8_t glyph) {
     cells_[Index(row, col)] = Cell{glyph, fg_, bg_};
@@ -58,6 +66,10 @@ class Screen {
   }
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  /// `count` cells from a place on along its row. Needs col + count - 1 <= kCols.
+  std::span<const Cell> CellsAt(int row, int col, size_t count) const {
+    return {cells_.data() + Index(row, col), count};
+  }
   const Cursor& cursor() const { return cursor_; }
   int fg() const { return fg_; }
   int bg() const { return bg_; }

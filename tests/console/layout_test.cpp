@@ -158,8 +158,26 @@ TEST(LineCounter, LeavesTheScreenAsAFullRedrawDoes) {
   show(11, "text over the label");
   both([](Screen& s) { s.Locate(5, 5); });
   show(12, "cursor moved away");
+  both([](Screen& s) {
+    s.Locate(4, 30);
+    s.WriteLine("*");
+  });
+  show(13, "a mark drawn elsewhere");
+  both([](Screen& s) {
+    s.Locate(1, 43);
+    s.WriteText("7");
+  });
+  show(14, "a digit written over");
+  both([](Screen& s) {
+    s.SetColour(3, 4);
+    s.Locate(1, 25);
+    s.WriteText("Input");
+    s.SetColour(12, 4);
+  });
+  show(15, "the label's own glyphs in other colours");
+  for (int64_t n = 99990; n <= 100010; ++n) show(n, "a carry into a new digit");
   both([](Screen& s) { s.ClearScreen(); });
-  show(13, "cleared");
+  show(100011, "cleared");
 }
 
 TEST(Box, ConversionBoxCellByCell) {
