@@ -20,7 +20,8 @@ constexpr char kEndMark = 26;  // the end-of-file mark of text files
 }  // namespace
 
 LineReader::LineReader(size_t buffer_size)
-    : capacity_(std::max<size_t>(buffer_size, 1)), buffer_(capacity_ + kLineScanPadding) {}
+    : capacity_(std::max<size_t>(buffer_size, 1)),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kLineScanPadding)) {}
 
 LineReader::~LineReader() {
   Close();
@@ -102,7 +103,7 @@ LineReader::Stop LineReader::ReadOn(bool keep, size_t limit) {
   for (;;) {
     if (keep && assembled_.size() >= limit) return Stop::kLimit;
     if (pos_ == end_ && !Fill()) return Stop::kFileEnd;
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     if (skip_lf_) {  // still at the line's start: only NULs came since the CR
       if (*start == kLf || *start == kNul) {
         skip_lf_ = *start == kNul;
@@ -166,9 +167,12 @@ bool LineReader::Fill() {
   if (source_done_) return false;
   for (;;) {
     CheckForStop();  // a line may be endless (/dev/zero): a stop is heard between blocks
-    ssize_t got = read(fd_, buffer_.data(), capacity_);
+    ssize_t got = read(fd_, buffer_.get(), capacity_);
     if (got > 0) {
       end_ = static_cast<size_t>(got);
+      // The scan reads up to a block past the end and never reports what it finds there;
+      // zeros there keep it from reading memory never written.
+      std::memset(buffer_.get() + end_, 0, kLineScanPadding);
       ++blocks_read_;
       return true;
     }

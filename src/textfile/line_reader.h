@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "textfile/special_byte_scan.h"
 
@@ -69,7 +69,7 @@ class LineReader {
     if (line_open_ || skip_lf_) return false;
     // The line stands as it is only when the first byte that matters is its line end: no
     // NUL to drop, no LF that could keep a CR in the line, no end mark.
-    const size_t at = scan_.Find(buffer_.data(), pos_, end_);
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
     if (at == end_) return false;
     const char end = buffer_[at];
     size_t next = at + 1;
@@ -85,7 +85,7 @@ class LineReader {
     } else {
       return false;
     }
-    *line = std::string_view(buffer_.data() + pos_, at - pos_);
+    *line = std::string_view(buffer_.get() + pos_, at - pos_);
     pos_ = next;
     return true;
   }
@@ -103,8 +103,10 @@ class LineReader {
 
   int fd_ = -1;
   std::string path_;
-  size_t capacity_;           // bytes one read may bring
-  std::vector<char> buffer_;  // capacity_ plus scan padding; bytes pos_..end_ not read yet
+  size_t capacity_;  // bytes one read may bring
+  // capacity_ plus scan padding; bytes pos_..end_ not read yet. Left unfilled at first:
+  // only what a read brings, and the padding after it, is ever looked at.
+  std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool source_done_ = false;   // read(2) returned 0, or a byte 26 was met
