@@ -75,8 +75,8 @@ constexpr std::array<uint16_t, 256> kCandidates = [] {
 // text), up to sixteen; a marker free of column 1 lets every line through.
 struct MarkerHead {
   char bytes[16] = {};
-  uint32_t care = 0;     // bit i set where byte i must match
-  size_t min_size = 0;   // no shorter line can hold the marker
+  uint32_t care = 0;    // bit i set where byte i must match
+  size_t min_size = 0;  // no shorter line can hold the marker
 };
 
 constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
@@ -204,16 +204,46 @@ class LineHead {
   char bytes_[16] = {};
 };
 
-StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
+// The Meal-Master header test, "Recipe Ext" in one of columns 12-18, is tied to no first
+// byte, so every line meets it, and for most lines it is the only test: the sole byte at
+// which those columns may hold its first letter is looked for in one 8-byte load.
+constexpr size_t kHeaderTest = 0;
+constexpr const StartMarker& kHeaderMarker = kStartMarkers[kHeaderTest];
+constexpr size_t kHeaderFirst = static_cast<size_t>(kHeaderMarker.first_col) - 1;
+constexpr size_t kHeaderColumns =
+    static_cast<size_t>(kHeaderMarker.last_col - kHeaderMarker.first_col) + 1;
+static_assert(kHeaderMarker.prefix.empty() && kHeaderColumns <= 8 &&
+              kHeaderFirst + 8 <= kHeads[kHeaderTest].min_size);
+
+bool MayHoldHeaderMarker(std::string_view line) {
+  if (line.size() < kHeads[kHeaderTest].min_size) return false;
+  uint64_t bytes;
+  std::memcpy(&bytes, line.data() + kHeaderFirst, sizeof bytes);
+  const uint64_t first_letter = 0x0101010101010101ULL * static_cast<uint8_t>(kHeaderMarker.text[0]);
+  const uint64_t columns =
+      kHeaderColumns == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * kHeaderColumns)) - 1;
+  return (ZeroBytes(bytes ^ first_letter) & columns) != 0;
+}
+
+// The tests in `candidates` (bits in table order), the first that holds deciding. Kept out
+// of line: inlined, its register saving would burden the quick exit in DetectRecipeStart.
+[[gnu::noinline]] StartMatch RunStartTests(std::string_view line, const LineHead& head,
+                                           unsigned candidates) {
   // Lowest bit first keeps the order of the tests.
-  const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
-  for (unsigned bits = kCandidates[head.first()] & tests; bits != 0; bits &= bits - 1) {
+  for (unsigned bits = candidates; bits != 0; bits &= bits - 1) {
     const size_t index = static_cast<size_t>(std::countr_zero(bits));
     if (line.size() < kHeads[index].min_size || !head.MayBegin(kHeads[index])) continue;
     const StartMarker& marker = kStartMarkers[index];
     if (int col = FindMarkerColumn(line, marker); col != 0) return {marker.start, col};
   }
   return {};
+}
+
+StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
+  const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
+  const unsigned candidates = kCandidates[head.first()] & tests;
+  if (candidates == 1u << kHeaderTest && !MayHoldHeaderMarker(line)) return {};
+  return RunStartTests(line, head, candidates);
 }
 
 }  // namespace

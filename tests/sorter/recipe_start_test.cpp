@@ -39,6 +39,37 @@ TEST(DetectRecipeStart, TheLaterMealMasterFormOnlyWhenAskedFor) {
   }
 }
 
+// A line whose first byte begins no marker meets the Meal-Master header test alone, which
+// has a quick way of its own to rule a line out.
+TEST(DetectRecipeStart, LinesOnlyTheHeaderTestMeets) {
+  auto at = [](int col, std::string_view tail) {
+    return std::string(col - 1, 'x') + std::string(tail);
+  };
+  const struct {
+    std::string line;
+    int column;  // 0: no start
+  } kCases[] = {
+      {at(11, "Recipe Ext"), 0},
+      {at(12, "Recipe Ext"), 12},  // 21 characters, the shortest line that holds it
+      {at(12, "Recipe Ex"), 0},
+      {at(16, "Recipe Extracted"), 16},
+      {at(18, "Recipe Ext"), 18},
+      {at(19, "Recipe Ext"), 0},
+      {at(12, "Recipe ext"), 0},
+      {at(14, "RRecipe Ext"), 15},  // a first letter that leads nowhere comes before
+      {"x" + std::string(20, 'R'), 0},
+  };
+  for (const auto& c : kCases) {
+    const StartMatch match = DetectRecipeStart(c.line);
+    EXPECT_EQ(c.column != 0 ? RecipeStart::kMealMasterHeader : RecipeStart::kNone, match.start)
+        << c.line;
+    if (c.column != 0) {
+      EXPECT_EQ(c.column, match.marker_column) << c.line;
+    }
+    EXPECT_EQ(match.start, ExamineLineBetweenRecipes(c.line, false).start) << c.line;
+  }
+}
+
 TEST(DetectRecipeStart, MarkersAndNearMisses) {
   struct {
     std::string line;
