@@ -51,10 +51,6 @@ void ConverterFrame::ShowLabelStep() {
   screen_.WriteLine(setup_.label);
 }
 
-bool ConverterFrame::ReadLine(std::string_view* line) {
-  return sort_file_.Next(line);
-}
-
 bool ConverterFrame::DropLines(int count) {
   std::string_view dropped;
   for (int i = 0; i < count; ++i) {

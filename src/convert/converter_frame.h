@@ -45,7 +45,7 @@ class ConverterFrame {
 
   /// The next line of the sort file, valid until the next read. Returns false when the
   /// file has no line left: the converter then ends. Throws FileFailure.
-  bool ReadLine(std::string_view* line);
+  bool ReadLine(std::string_view* line) { return sort_file_.Next(line); }
   /// Reads and drops `count` lines. Returns false when the file ran out before that.
   bool DropLines(int count);
 
