@@ -3,6 +3,7 @@
 #include <array>
 
 #include "convert/converters.h"
+#include "convert/export_record.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -80,9 +81,7 @@ std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& s
   if (line.size() > frame_width) {
     title = line.substr(kTitleMarker.size(), line.size() - frame_width);
   }
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule2(settings), TrimBlanks(title), out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule2(settings), TrimBlanks(title), out);
 }
 
 std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "settings/settings.h"
 
 namespace druv {
 
@@ -10,5 +13,13 @@ constexpr std::string_view kExportEndLine = "-End Recipe Export-";
 constexpr std::string_view kTitlePrefix = "Title: ";
 constexpr std::string_view kKeywordsPrefix = "Keywords: ";
 constexpr std::string_view kKeywordSeparator = ", ";
+
+/// `prefix` and `text` in `style`, built in `out` (overwritten) and returned.
+inline std::string_view StyledLine(std::string_view prefix, CaseStyle style, std::string_view text,
+                                   std::string* out) {
+  out->assign(prefix);
+  AppendCaseStyled(style, text, out);
+  return *out;
+}
 
 }  // namespace druv

@@ -57,9 +57,7 @@ std::string_view MealMasterTitleLine(std::string_view line, const CaseSettings& 
                                      std::string* out) {
   std::string_view title = TextOf(line);
   title = title.substr(0, title.find(kTitleEnd));
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule2(settings), title, out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule2(settings), title, out);
 }
 
 std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings,

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "convert/converters.h"
+#include "convert/export_record.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -72,9 +73,8 @@ constexpr std::array<LineRule<MrsConverter>, 5> kRules = {{
 
 std::string_view MrsTitleLine(std::string_view line, const CaseSettings& settings,
                               std::string* out) {
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)), out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)),
+                    out);
 }
 
 std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& settings,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "convert/converters.h"
+#include "convert/export_record.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -54,15 +55,11 @@ constexpr std::array<LineRule<OtherConverter>, 2> kRules = {{
 
 std::string_view OtherTitleLine(std::string_view line, const CaseSettings& settings,
                                 std::string* out) {
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule1(settings), TrimBlanks(line), out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule1(settings), TrimBlanks(line), out);
 }
 
 std::string_view OtherKeywordsLine(const CaseSettings& settings, std::string* out) {
-  out->assign(kKeywordsPrefix);
-  out->append(FallbackRule2(settings));
-  return *out;
+  return out->assign(kKeywordsPrefix).append(FallbackRule2(settings));
 }
 
 void ConvertOther(Screen& screen) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "convert/converters.h"
+#include "convert/export_record.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -62,15 +63,11 @@ std::string_view StevensTitleLine(std::string_view line, const CaseSettings& set
   std::string_view title = TrimLeadingBlanks(FromColumn(line, kTitleColumn));
   title = title.size() > kTitleRightFrame ? title.substr(0, title.size() - kTitleRightFrame)
                                           : std::string_view();
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule1(settings), TrimBlanks(title), out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule1(settings), TrimBlanks(title), out);
 }
 
 std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* out) {
-  out->assign(kKeywordsPrefix);
-  out->append(FallbackRule1(settings));
-  return *out;
+  return out->assign(kKeywordsPrefix).append(FallbackRule1(settings));
 }
 
 void ConvertStevens(Screen& screen) {

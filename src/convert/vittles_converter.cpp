@@ -3,6 +3,7 @@
 #include <array>
 
 #include "convert/converters.h"
+#include "convert/export_record.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -67,9 +68,8 @@ constexpr std::array<LineRule<VittlesConverter>, 4> kRules = {{
 
 std::string_view VittlesTitleLine(std::string_view line, const CaseSettings& settings,
                                   std::string* out) {
-  out->assign(kTitlePrefix);
-  AppendCaseStyled(TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)), out);
-  return *out;
+  return StyledLine(kTitlePrefix, TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)),
+                    out);
 }
 
 std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& settings,
