@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The cost of a real terminal: the 256 MB run of druv_bench, alternately headless and in a
 # detached tmux pane of 80x25, several times each; prints the medians and their ratio.
-# The keys for the two waits are typed ahead, so no wait is timed; in the pane the run is
-# timed by the pane's own shell, from druv's start to its end.
+# In the pane the run is timed by the pane's own shell, from druv's start to its end; the
+# keys for its two waits are pressed as soon as they are taken, within a few milliseconds.
 #
 # Usage: bench/tmux_bench.sh [BUILD_DIR] [--runs N]    (default build, 5 runs)
 
@@ -73,9 +73,16 @@ pane_run() {
   local size
   size=$(tm display-message -p -t bench '#{pane_width}x#{pane_height}')
   [[ $size == 80x25 ]] || { echo "tmux_bench: the pane is $size, not 80x25" >&2; exit 1; }
-  tm send-keys -t bench -l "  "
   tm wait-for -S go
+  # A key wait takes only keys pressed while it shows, so one is pressed every few
+  # milliseconds until the run ends: the pane's time holds that much of each wait.
+  (while [[ ! -e $scratch/pane.time ]]; do
+    tm send-keys -t bench -l " " 2>/dev/null || break
+    sleep 0.002
+  done) &
+  local presser=$!
   tm wait-for done
+  wait "$presser" 2>/dev/null || true
   local status start end
   read -r status start end <"$scratch/pane.time"
   tm kill-session -t bench 2>/dev/null || true
