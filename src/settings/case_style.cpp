@@ -34,8 +34,8 @@ __m128i Restyle(__m128i x, __m128i to_upper) {
 
 // 0xFF in each byte of `x` that follows a blank, '-' or '('; `before` is the byte ahead.
 __m128i StartsWord(__m128i x, char before) {
-  const __m128i previous = _mm_or_si128(_mm_slli_si128(x, 1),
-                                        _mm_cvtsi32_si128(static_cast<unsigned char>(before)));
+  const __m128i previous =
+      _mm_or_si128(_mm_slli_si128(x, 1), _mm_cvtsi32_si128(static_cast<unsigned char>(before)));
   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')),
                                    _mm_cmpeq_epi8(previous, _mm_set1_epi8('-'))),
                       _mm_cmpeq_epi8(previous, _mm_set1_epi8('(')));
