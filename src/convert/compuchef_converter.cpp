@@ -8,14 +8,15 @@
 #include "textfile/line_text.h"
 
 namespace druv {
-namespace {
 
-constexpr ConverterSetup kSetup = {"COMPCHEF",
-                                   "CC2QBOUT",
-                                   LineWriter::Mode::kEmpty,
-                                   "CompuChef recipes converted",
-                                   5,
-                                   StartUpOrder::kSettingsFilesLabel};
+constexpr ConverterSetup kCompuChefSetup = {"COMPCHEF",
+                                            "CC2QBOUT",
+                                            LineWriter::Mode::kEmpty,
+                                            "CompuChef recipes converted",
+                                            5,
+                                            StartUpOrder::kSettingsFilesLabel};
+
+namespace {
 
 constexpr std::string_view kOpeningMarker = "    ***********";
 constexpr std::string_view kTitleMarker = "    ***** ";
@@ -104,7 +105,7 @@ std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings
 }
 
 void ConvertCompuChef(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kCompuChefSetup, kRules);
 }
 
 }  // namespace druv

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "convert/converter_frame.h"
 
 namespace druv {
 
@@ -15,8 +16,11 @@ using ConverterFunction = void (*)(Screen& screen);
 struct ConverterEntry {
   std::string_view name;
   ConverterFunction run;
-  std::string_view output_file;  // the file it writes
-  bool appends;                  // keeps what the output file holds (MM2QBOUT)
+  const ConverterSetup* setup;  // its files, label and row
+
+  std::string_view output_file() const { return setup->output_file; }
+  /// Keeps what the output file holds (MM2QBOUT).
+  bool appends() const { return setup->output_mode == LineWriter::Mode::kAppend; }
 };
 
 void ConvertCompuChef(Screen& screen);
@@ -27,15 +31,24 @@ void ConvertOther(Screen& screen);
 void ConvertStevens(Screen& screen);
 void ConvertVittles(Screen& screen);
 
+// Each converter's setup, defined beside it.
+extern const ConverterSetup kCompuChefSetup;
+extern const ConverterSetup kMealMaster62Setup;
+extern const ConverterSetup kMealMasterBefore62Setup;
+extern const ConverterSetup kMrsSetup;
+extern const ConverterSetup kOtherSetup;
+extern const ConverterSetup kStevensSetup;
+extern const ConverterSetup kVittlesSetup;
+
 /// The seven converters in the order the run calls them.
 constexpr std::array<ConverterEntry, 7> kConverters = {{
-    {"CompuChef", ConvertCompuChef, "CC2QBOUT", false},
-    {"Meal-Master 6.2 and above", ConvertMealMaster62AndAbove, "MM2QBOUT", true},
-    {"Meal-Master before 6.2", ConvertMealMasterBefore62, "MM2QBOUT", true},
-    {"MRS", ConvertMrs, "MR2QBOUT", false},
-    {"Other", ConvertOther, "OT2QBOUT", false},
-    {"Stevens", ConvertStevens, "SS2QBOUT", false},
-    {"Vittles", ConvertVittles, "VT2QBOUT", false},
+    {"CompuChef", ConvertCompuChef, &kCompuChefSetup},
+    {"Meal-Master 6.2 and above", ConvertMealMaster62AndAbove, &kMealMaster62Setup},
+    {"Meal-Master before 6.2", ConvertMealMasterBefore62, &kMealMasterBefore62Setup},
+    {"MRS", ConvertMrs, &kMrsSetup},
+    {"Other", ConvertOther, &kOtherSetup},
+    {"Stevens", ConvertStevens, &kStevensSetup},
+    {"Vittles", ConvertVittles, &kVittlesSetup},
 }};
 
 }  // namespace druv

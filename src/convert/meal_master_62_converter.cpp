@@ -4,15 +4,16 @@
 #include "convert/meal_master_converter.h"
 
 namespace druv {
-namespace {
 
 // Both Meal-Master converters append to MM2QBOUT: the program never empties it.
-constexpr ConverterSetup kSetup = {"IMPORT.MMF",
-                                   "MM2QBOUT",
-                                   LineWriter::Mode::kAppend,
-                                   "MealMaster Recipes 6.2 & ABOVE",
-                                   7,
-                                   StartUpOrder::kSettingsFilesLabel};
+constexpr ConverterSetup kMealMaster62Setup = {"IMPORT.MMF",
+                                               "MM2QBOUT",
+                                               LineWriter::Mode::kAppend,
+                                               "MealMaster Recipes 6.2 & ABOVE",
+                                               7,
+                                               StartUpOrder::kSettingsFilesLabel};
+
+namespace {
 
 constexpr std::string_view kHeader62 =
     "----- Recipe in Meal-Master v6.2 and above Importable Format from DRUV 4.1";
@@ -28,7 +29,7 @@ constexpr std::array<LineRule<MealMasterConverter>, 5> kRules = {{
 }  // namespace
 
 void ConvertMealMaster62AndAbove(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kMealMaster62Setup, kRules);
 }
 
 }  // namespace druv

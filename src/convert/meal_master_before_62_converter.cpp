@@ -4,15 +4,16 @@
 #include "convert/meal_master_converter.h"
 
 namespace druv {
-namespace {
 
 // Appends after the 6.2-and-above records of the same run.
-constexpr ConverterSetup kSetup = {"MEALMAST",
-                                   "MM2QBOUT",
-                                   LineWriter::Mode::kAppend,
-                                   "MealMaster Recipes LESS than 6.2",
-                                   9,
-                                   StartUpOrder::kSettingsFilesLabel};
+constexpr ConverterSetup kMealMasterBefore62Setup = {"MEALMAST",
+                                                     "MM2QBOUT",
+                                                     LineWriter::Mode::kAppend,
+                                                     "MealMaster Recipes LESS than 6.2",
+                                                     9,
+                                                     StartUpOrder::kSettingsFilesLabel};
+
+namespace {
 
 constexpr std::string_view kHeader615 =
     "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------";
@@ -31,7 +32,7 @@ constexpr std::array<LineRule<MealMasterConverter>, 6> kRules = {{
 }  // namespace
 
 void ConvertMealMasterBefore62(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kMealMasterBefore62Setup, kRules);
 }
 
 }  // namespace druv

@@ -9,14 +9,15 @@
 #include "textfile/line_text.h"
 
 namespace druv {
-namespace {
 
-constexpr ConverterSetup kSetup = {"MRS-MAST",
-                                   "MR2QBOUT",
-                                   LineWriter::Mode::kEmpty,
-                                   "MRS recipes converted",
-                                   11,
-                                   StartUpOrder::kSettingsLabelFiles};
+constexpr ConverterSetup kMrsSetup = {"MRS-MAST",
+                                      "MR2QBOUT",
+                                      LineWriter::Mode::kEmpty,
+                                      "MRS recipes converted",
+                                      11,
+                                      StartUpOrder::kSettingsLabelFiles};
+
+namespace {
 
 constexpr std::string_view kStartMarker = "MRS: MASTER RECIPE SYSTEM";
 constexpr std::string_view kTitleMarker = "TITLE:     ";
@@ -90,7 +91,7 @@ std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& sett
 }
 
 void ConvertMrs(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kMrsSetup, kRules);
 }
 
 }  // namespace druv

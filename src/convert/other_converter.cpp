@@ -8,15 +8,16 @@
 #include "textfile/line_text.h"
 
 namespace druv {
-namespace {
 
 // The settings are loaded last, so a missing DRUV.CFG is met with the label shown.
-constexpr ConverterSetup kSetup = {"OTHER",
-                                   "OT2QBOUT",
-                                   LineWriter::Mode::kEmpty,
-                                   "OTHER recipes converted",
-                                   13,
-                                   StartUpOrder::kFilesLabelSettings};
+constexpr ConverterSetup kOtherSetup = {"OTHER",
+                                        "OT2QBOUT",
+                                        LineWriter::Mode::kEmpty,
+                                        "OTHER recipes converted",
+                                        13,
+                                        StartUpOrder::kFilesLabelSettings};
+
+namespace {
 
 constexpr std::string_view kStartLine = "---Start";
 constexpr std::string_view kEndLine = "---End";
@@ -63,7 +64,7 @@ std::string_view OtherKeywordsLine(const CaseSettings& settings, std::string* ou
 }
 
 void ConvertOther(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kOtherSetup, kRules);
 }
 
 }  // namespace druv

@@ -8,14 +8,15 @@
 #include "textfile/line_text.h"
 
 namespace druv {
-namespace {
 
-constexpr ConverterSetup kSetup = {"STEVENS",
-                                   "SS2QBOUT",
-                                   LineWriter::Mode::kEmpty,
-                                   "Stevens recipes converted",
-                                   15,
-                                   StartUpOrder::kSettingsFilesLabel};
+constexpr ConverterSetup kStevensSetup = {"STEVENS",
+                                          "SS2QBOUT",
+                                          LineWriter::Mode::kEmpty,
+                                          "Stevens recipes converted",
+                                          15,
+                                          StartUpOrder::kSettingsFilesLabel};
+
+namespace {
 
 constexpr std::string_view kStartMarker = "%%%%%%%%%%%%%%%";
 constexpr std::string_view kTitleMarker = "%%%%% ";
@@ -71,7 +72,7 @@ std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* 
 }
 
 void ConvertStevens(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kStevensSetup, kRules);
 }
 
 }  // namespace druv

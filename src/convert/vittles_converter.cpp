@@ -8,14 +8,15 @@
 #include "textfile/line_text.h"
 
 namespace druv {
-namespace {
 
-constexpr ConverterSetup kSetup = {"VITTLES",
-                                   "VT2QBOUT",
-                                   LineWriter::Mode::kEmpty,
-                                   "Vittles recipes converted",
-                                   17,
-                                   StartUpOrder::kSettingsLabelFiles};
+constexpr ConverterSetup kVittlesSetup = {"VITTLES",
+                                          "VT2QBOUT",
+                                          LineWriter::Mode::kEmpty,
+                                          "Vittles recipes converted",
+                                          17,
+                                          StartUpOrder::kSettingsLabelFiles};
+
+namespace {
 
 constexpr std::string_view kStartMarker = "=====< RECIPE EXT";
 constexpr std::string_view kNameMarker = "    RECIPE NAME: ";
@@ -85,7 +86,7 @@ std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& 
 }
 
 void ConvertVittles(Screen& screen) {
-  RunConverter(screen, kSetup, kRules);
+  RunConverter(screen, kVittlesSetup, kRules);
 }
 
 }  // namespace druv

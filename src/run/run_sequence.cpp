@@ -61,7 +61,7 @@ void RefuseOwnWorkFile(const std::string& input_name) {
   };
   for (std::string_view name : kSortFileNames) refuse_if_same(name, "empty");
   for (const ConverterEntry& converter : kConverters) {
-    refuse_if_same(converter.output_file, converter.appends ? "append to" : "empty");
+    refuse_if_same(converter.output_file(), converter.appends() ? "append to" : "empty");
   }
 }
 
@@ -148,7 +148,7 @@ void RunSequence::RunConversionPhase() {
   try {
     // A file that cannot be written is found before any other has been emptied or added to.
     for (const ConverterEntry& converter : kConverters) {
-      CheckWritable(std::string(converter.output_file));
+      CheckWritable(std::string(converter.output_file()));
     }
     for (const ConverterEntry& converter : kConverters) {
       converter.run(screen_);  // each closes its own files before it returns
