@@ -127,8 +127,9 @@ void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& end
   if (error == 0) return;
   // A piece half written would be read as a whole one by the next program, and the file
   // MM2QBOUT is appended to on every run: the part of it that went out is taken back.
-  // A device (/dev/full) cannot be cut and holds nothing to cut.
-  if (whole < done && ftruncate(fd_, static_cast<off_t>(kept_)) != 0) {
+  if (whole < done) {
+    // A device (/dev/full) cannot be cut and holds nothing to cut, so a failed cut is no news.
+    [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(kept_));
   }
   throw FailureFor(error, path_);
 }
