@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/layout.h"
+#include "sorter/recipe_start.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
 
@@ -15,6 +16,14 @@ bool InputReader::ReadInputLine() {
 
 bool InputReader::ReadLineHead() {
   return Counted(input_.NextHead(&current_, kLineHeadBytes));
+}
+
+void InputReader::PassOverMail(const StartPrefilter& filter) {
+  // The line at which the counter is due is left to the next read, which shows it.
+  const int64_t most = next_refresh_ - line_no_ - 1;
+  if (most <= 0) return;
+  const auto ruled_out = [&filter](std::string_view line) { return !filter.MayStart(line); };
+  line_no_ += static_cast<int64_t>(input_.PassOver(ruled_out, static_cast<size_t>(most)));
 }
 
 void InputReader::KeepWholeLine() {

@@ -12,6 +12,7 @@ namespace druv {
 class Console;
 class LineReader;
 class Screen;
+class StartPrefilter;
 
 /// How much of a line between recipes is held: the quoted-line test and the start tests
 /// look no further than column 80, and a line that starts a recipe is then made whole.
@@ -37,6 +38,10 @@ class InputReader {
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
   bool ReadLineHead();
+  /// Passes over the lines ahead that `filter` rules out as recipe starts, counting each as
+  /// read, as far as the input holds them ready; the next read takes the line it stopped
+  /// at. The count is shown and presented at the same lines as if each had been read.
+  void PassOverMail(const StartPrefilter& filter);
   /// Makes the current line whole after ReadLineHead: a recipe keeps its start line.
   void KeepWholeLine();
   /// The line read last, or its rewrite; valid until the next read or rewrite.

@@ -225,6 +225,61 @@ bool MayHoldHeaderMarker(std::string_view line) {
   return (ZeroBytes(bytes ^ first_letter) & columns) != 0;
 }
 
+// The prefilter's heads of the markers tied to column 1 among `tests`, grouped by first
+// byte, each group without repeats; `fits` is false when the groups overflow the tables.
+struct PrefilterTables {
+  StartPrefilter::Groups groups{};
+  StartPrefilter::Heads heads{};
+  bool fits = true;
+};
+
+constexpr PrefilterTables BuildPrefilterTables(unsigned tests) {
+  PrefilterTables tables;
+  for (uint8_t& group : tables.groups) group = StartPrefilter::kNoGroup;
+  std::array<size_t, StartPrefilter::kGroups> sizes{};
+  size_t groups = 0;
+  for (size_t i = 0; i < kMarkerCount; ++i) {
+    const unsigned char first = FirstByteOf(kStartMarkers[i]);
+    if ((tests & (1u << i)) == 0 || first == 0) continue;
+    const MarkerHead& head = kHeads[i];
+    if (static_cast<size_t>(std::popcount(head.care)) < StartPrefilter::kHeadSize) {
+      tables.fits = false;  // a head shorter than the bytes compared
+      return tables;
+    }
+    // The four bytes as a line's head loads them.
+    const uint32_t bytes = std::bit_cast<uint32_t>(
+        std::array<char, 4>{head.bytes[0], head.bytes[1], head.bytes[2], head.bytes[3]});
+    uint8_t& group = tables.groups[first];
+    if (group == StartPrefilter::kNoGroup) {
+      if (groups == StartPrefilter::kGroups) {
+        tables.fits = false;
+        return tables;
+      }
+      group = static_cast<uint8_t>(groups++);
+    }
+    auto& members = tables.heads[group];
+    const auto used = members.begin() + static_cast<std::ptrdiff_t>(sizes[group]);
+    if (std::find(members.begin(), used, bytes) != used) continue;
+    if (sizes[group] == StartPrefilter::kGroupSize) {
+      tables.fits = false;
+      return tables;
+    }
+    members[sizes[group]++] = bytes;
+  }
+  for (size_t group = 0; group < groups; ++group) {
+    auto& members = tables.heads[group];
+    std::fill(members.begin() + static_cast<std::ptrdiff_t>(sizes[group]), members.end(),
+              members[0]);
+  }
+  return tables;
+}
+static_assert(BuildPrefilterTables(kAllTests).fits && StartPrefilter::kHeadSize == 4);
+static_assert(StartPrefilter::kHeaderOffset == kHeaderFirst &&
+                  StartPrefilter::kHeaderMinSize == kHeads[kHeaderTest].min_size &&
+                  StartPrefilter::kHeaderLetter == kHeaderMarker.text[0] &&
+                  StartPrefilter::kHeaderColumnCount == kHeaderColumns,
+              "the prefilter's view of the header marker is the marker table's");
+
 // The tests in `candidates` (bits in table order), the first that holds deciding. Kept out
 // of line: inlined, its register saving would burden the quick exit in DetectRecipeStart.
 [[gnu::noinline]] StartMatch RunStartTests(std::string_view line, const LineHead& head,
@@ -260,6 +315,13 @@ StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form) {
   const LineHead head(line);
   if (head.IsQuoted()) return {};
   return DetectRecipeStart(line, head, mmmmm_form);
+}
+
+StartPrefilter::StartPrefilter(bool mmmmm_form) {
+  const PrefilterTables tables =
+      BuildPrefilterTables(mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest);
+  group_of_first_byte_ = tables.groups;
+  heads_ = tables.heads;
 }
 
 void AppendStandardQuikBookStart(std::string_view line, std::string* out) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace druv {
@@ -35,6 +39,63 @@ StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
 /// What a line between recipes starts: nothing for a quoted line, else DetectRecipeStart.
 /// One look at the line's first bytes serves both tests.
 StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form);
+
+/// A first look at a line between recipes, cheap enough for every line of mail: false only
+/// for a line in which ExamineLineBetweenRecipes would find no start. Most mail lines begin
+/// with bytes no marker tied to column 1 begins with, and lack the header marker's first
+/// letter in the columns it may stand at.
+class StartPrefilter {
+ public:
+  static constexpr size_t kHeadSize = 4;   // the bytes of a line's head compared at once
+  static constexpr size_t kGroups = 8;     // first bytes that markers tied to column 1 begin with
+  static constexpr size_t kGroupSize = 4;  // heads of such markers beginning with one byte
+  static constexpr uint8_t kNoGroup = 0xFF;
+  using Groups = std::array<uint8_t, 256>;
+  using Heads = std::array<std::array<uint32_t, kGroupSize>, kGroups>;
+
+  explicit StartPrefilter(bool mmmmm_form);
+  bool MayStart(std::string_view line) const {
+    if (line.size() >= kHeadSize) {
+      const uint8_t group = group_of_first_byte_[static_cast<unsigned char>(line[0])];
+      if (group != kNoGroup) {
+        uint32_t head;
+        std::memcpy(&head, line.data(), sizeof head);
+        for (uint32_t tied : heads_[group]) {
+          if (head == tied) return true;
+        }
+      }
+    }
+    if (line.size() < kHeaderMinSize) return false;
+    uint64_t bytes;  // the columns the header marker may begin at, and one after them
+    std::memcpy(&bytes, line.data() + kHeaderOffset, sizeof bytes);
+    return (ZeroBytes(bytes ^ kHeaderLetters) & kHeaderColumns) != 0;
+  }
+
+  /// The Meal-Master header marker, "Recipe Ext" at one of columns 12..18, as the quick
+  /// look sees it (checked against the start tests where they are defined).
+  static constexpr size_t kHeaderOffset = 11;   // its first column, from 0
+  static constexpr size_t kHeaderMinSize = 21;  // no shorter line holds it
+  static constexpr char kHeaderLetter = 'R';
+  static constexpr size_t kHeaderColumnCount = 7;
+
+ private:
+  static_assert(kHeaderOffset + 8 <= kHeaderMinSize && kHeaderColumnCount < 8);
+  static constexpr uint64_t kHeaderLetters = 0x0101010101010101ULL * kHeaderLetter;
+  // The high bits of the bytes the marker may begin at.
+  static constexpr uint64_t kHeaderColumns =
+      0x8080808080808080ULL & ((uint64_t{1} << (8 * kHeaderColumnCount)) - 1);
+
+  /// The high bit of each byte is set where that byte of `x` is zero; exact for every byte.
+  static constexpr uint64_t ZeroBytes(uint64_t x) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+  }
+
+  // For each byte, the group of heads of the markers tied to column 1 that begin with it.
+  Groups group_of_first_byte_{};
+  // The first four bytes of those markers, by first byte; unused places repeat a head.
+  Heads heads_{};
+};
 
 /// True when `start` begins a Meal-Master recipe of any form.
 constexpr bool IsMealMasterStart(RecipeStart start) {

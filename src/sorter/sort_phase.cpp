@@ -21,11 +21,13 @@ struct SortPhase::State {
                 buffer,
                 TitleRule1(settings),
                 KeywordRule2(settings),
-                options.mmmmm_form} {}
+                options.mmmmm_form},
+        prefilter(options.mmmmm_form) {}
 
   InputReader reader;
   RecipeBuffer buffer;  // one buffer serves every collector: only one collects at a time
   CollectContext context;
+  StartPrefilter prefilter;
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
@@ -82,7 +84,10 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
   InputReader& reader = state_->reader;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
   for (;;) {
-    if (!examine_current && !reader.ReadLineHead()) return std::nullopt;
+    if (!examine_current) {
+      reader.PassOverMail(state_->prefilter);
+      if (!reader.ReadLineHead()) return std::nullopt;
+    }
     examine_current = false;
     std::string_view line = reader.current();
     const StartMatch match = ExamineLineBetweenRecipes(line, state_->context.mmmmm_form);

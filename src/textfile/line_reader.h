@@ -43,6 +43,12 @@ class LineReader {
   }
   /// Makes `*line`, the line NextHead gave last, whole. Throws as Next does.
   void TakeRest(std::string_view* line);
+  /// Passes over the lines ahead, as Next would have handed them out, while `pass(line)`
+  /// holds and fewer than `most` are passed; returns how many were passed. It stops short
+  /// at a line that needs more than a look at the buffer (a NUL, a line end the buffer
+  /// cuts off, the end mark), leaving it to Next. Most lines of mail pass in one loop.
+  template <class Pass>
+  size_t PassOver(Pass&& pass, size_t most);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -120,5 +126,33 @@ class LineReader {
   uint64_t blocks_read_ = 0;   // calls of read(2) that brought bytes
   std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
 };
+
+template <class Pass>
+size_t LineReader::PassOver(Pass&& pass, size_t most) {
+  if (line_open_ || skip_lf_) return 0;
+  size_t passed = 0;
+  while (passed < most) {
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
+    // The byte after the line end tells whether an LF belongs to it.
+    if (at + 1 >= end_) break;
+    const char end = buffer_[at];
+    const char after = buffer_[at + 1];
+    size_t next = at + 1;
+    if (end == kCr) {
+      if (after == kLf) {
+        ++next;
+      } else if (after == 0) {
+        break;  // NULs may stand between the CR and its LF
+      }
+    } else if (end != kLf || !lf_ends_line_) {
+      break;
+    }
+    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    (end == kCr ? saw_cr_ : saw_lf_) = true;
+    pos_ = next;
+    ++passed;
+  }
+  return passed;
+}
 
 }  // namespace druv

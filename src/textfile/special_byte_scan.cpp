@@ -7,21 +7,16 @@
 namespace druv {
 namespace {
 
-constexpr char kCr = 13;
-constexpr char kLf = 10;
-constexpr char kNul = 0;
-constexpr char kEndMark = 26;
+constexpr unsigned char kHighest = 26;  // the end mark, the highest of the special bytes
 
 #if defined(__SSE2__)
 
-// Bit i is set where byte i of the 16-byte block is one of the four.
+// Bit i is set where byte i of the 16-byte block is at most kHighest: an unsigned minimum
+// and one compare, where testing for each special byte would take four and three ors.
 inline uint64_t Mask16(const char* block) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCr)),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLf))),
-                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kNul)),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndMark))));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kHighest)), bytes);
+  return static_cast<uint32_t>(_mm_movemask_epi8(low));
 }
 
 #else
@@ -29,8 +24,7 @@ inline uint64_t Mask16(const char* block) {
 inline uint64_t Mask16(const char* block) {
   uint64_t mask = 0;
   for (unsigned i = 0; i < 16; ++i) {
-    const char c = block[i];
-    if (c == kCr || c == kLf || c == kNul || c == kEndMark) mask |= uint64_t{1} << i;
+    if (static_cast<unsigned char>(block[i]) <= kHighest) mask |= uint64_t{1} << i;
   }
   return mask;
 }
@@ -39,7 +33,7 @@ inline uint64_t Mask16(const char* block) {
 
 }  // namespace
 
-uint64_t SpecialByteMask(const char* block) {
+uint64_t LowControlByteMask(const char* block) {
   return Mask16(block) | Mask16(block + 16) << 16 | Mask16(block + 32) << 32 |
          Mask16(block + 48) << 48;
 }

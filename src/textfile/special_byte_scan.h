@@ -10,8 +10,9 @@ namespace druv {
 /// whole 64-byte blocks and may look up to 63 bytes beyond the end (it never reports them).
 constexpr size_t kLineScanPadding = 64;
 
-/// Bit i is set where byte i of `block[0..64)` is a CR, LF, NUL or byte 26.
-uint64_t SpecialByteMask(const char* block);
+/// Bit i is set where byte i of `block[0..64)` is a control byte up to 26: every CR, LF,
+/// NUL and byte 26, and the few others (a tab, say) that the scan then passes over.
+uint64_t LowControlByteMask(const char* block);
 
 /// Finds the CR, LF, NUL and byte 26 of one buffer: the only bytes that make a line more
 /// than a plain run of text, so one pass finds both where a line ends and whether it needs
@@ -27,12 +28,13 @@ class SpecialByteScan {
     while (from < size) {
       if (from < base_ || from - base_ >= kBlock) {
         base_ = from;
-        mask_ = SpecialByteMask(data + from);
+        mask_ = LowControlByteMask(data + from);
       }
-      const uint64_t ahead = mask_ >> (from - base_);
-      if (ahead != 0) {
+      for (uint64_t ahead = mask_ >> (from - base_); ahead != 0; ahead &= ahead - 1) {
         const size_t found = from + static_cast<size_t>(std::countr_zero(ahead));
-        return found < size ? found : size;  // a hit in the padding is no hit
+        if (found >= size) return size;  // a hit in the padding is no hit
+        if (IsSpecial(data[found])) return found;
+        mask_ &= ~(uint64_t{1} << (found - base_));  // other control bytes are text
       }
       from = base_ + kBlock;
     }
@@ -42,6 +44,11 @@ class SpecialByteScan {
  private:
   static constexpr size_t kBlock = 64;
   static constexpr size_t kNothing = SIZE_MAX;
+  // Bits 0 (NUL), 10 (LF), 13 (CR) and 26 (the end mark), for a byte the mask holds.
+  static constexpr uint32_t kSpecialBits = 1u << 0 | 1u << 10 | 1u << 13 | 1u << 26;
+
+  static bool IsSpecial(char c) { return (kSpecialBits >> static_cast<unsigned char>(c)) & 1; }
+
   size_t base_ = kNothing;  // offset of the block mask_ describes
   uint64_t mask_ = 0;
 };

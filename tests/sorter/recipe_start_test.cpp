@@ -33,6 +33,9 @@ TEST(DetectRecipeStart, TheLaterMealMasterFormOnlyWhenAskedFor) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.with_option, DetectRecipeStart(c.line, true).start) << c.line;
+    if (c.with_option != RecipeStart::kNone) {
+      EXPECT_TRUE(StartPrefilter(true).MayStart(c.line)) << c.line;
+    }
     const RecipeStart without =
         c.with_option == RecipeStart::kMealMasterMmmmm ? RecipeStart::kNone : c.with_option;
     EXPECT_EQ(without, DetectRecipeStart(c.line).start) << c.line;
@@ -67,6 +70,9 @@ TEST(DetectRecipeStart, LinesOnlyTheHeaderTestMeets) {
       EXPECT_EQ(c.column, match.marker_column) << c.line;
     }
     EXPECT_EQ(match.start, ExamineLineBetweenRecipes(c.line, false).start) << c.line;
+    if (c.column != 0) {
+      EXPECT_TRUE(StartPrefilter(false).MayStart(c.line)) << c.line;
+    }
   }
 }
 
@@ -117,9 +123,13 @@ TEST(DetectRecipeStart, MarkersAndNearMisses) {
       {"", RecipeStart::kNone, 0},
       {"Just some mail text", RecipeStart::kNone, 0},
   };
+  const StartPrefilter prefilter(false);
   for (const auto& c : cases) {
     StartMatch got = DetectRecipeStart(c.line);
     EXPECT_EQ(c.want, got.start) << c.line;
+    if (c.want != RecipeStart::kNone) {
+      EXPECT_TRUE(prefilter.MayStart(c.line)) << c.line;
+    }
     if (c.want != RecipeStart::kNone) {
       EXPECT_EQ(c.column, got.marker_column) << c.line;
     }
@@ -190,10 +200,40 @@ TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
     for (bool mmmmm : {false, true}) {
       const StartMatch alone = DetectRecipeStart(view, mmmmm);
       const StartMatch both = ExamineLineBetweenRecipes(view, mmmmm);
+      if (alone.start != RecipeStart::kNone) {
+        ASSERT_TRUE(StartPrefilter(mmmmm).MayStart(view)) << line;
+      }
       ASSERT_EQ(quoted ? RecipeStart::kNone : alone.start, both.start) << line;
       ASSERT_EQ(quoted ? 0 : alone.marker_column, both.marker_column) << line;
     }
   }
+}
+
+// The prefilter is what lets mail pass quickly: the lines of a message's head and foot and
+// of its text are ruled out, and so are lines that only begin like a marker.
+TEST(StartPrefilter, RulesOutOrdinaryMailLines) {
+  const std::string_view kMail[] = {
+      "Msg  : 123 of 456",
+      "From : John Smith                 1:123/456       Sun 12 Jan 97 10:12",
+      "--- Blue Wave/DOS v2.30",
+      " * Origin: Kitchen Table BBS (1:123/456)",
+      " BK> Does anyone have a good chicken soup?",
+      "Hi everybody, I tried the soup last night and it was great.",
+      "",
+      "-",
+      "MR",
+      "-Bed",
+      "=== rule",
+      "%%% rule",
+      "xxxxxxxxxxRecipe Ext",          // the header marker a column early
+      "xxxxxxxxxxxxxxxxxxRecipe Ext",  // a column late
+  };
+  for (bool mmmmm : {false, true}) {
+    const StartPrefilter prefilter(mmmmm);
+    for (std::string_view line : kMail) EXPECT_FALSE(prefilter.MayStart(line)) << line;
+  }
+  EXPECT_TRUE(StartPrefilter(true).MayStart("MMMMM"));
+  EXPECT_FALSE(StartPrefilter(false).MayStart("MMMMM"));
 }
 
 TEST(AppendStandardQuikBookStart, KeepsAtMost57CharactersFromColumn22) {

@@ -250,6 +250,54 @@ TEST(LineReader, HeadsHoldALinesFirstBytesAndTheRestIsPassedOverOrTaken) {
   }
 }
 
+// PassOver, taking turns with Next, passes over exactly the lines Next would have read,
+// as far as the predicate and the count allow, and sees them just as Next would.
+TEST(LineReader, PassesOverLinesAsNextWouldReadThem) {
+  using namespace std::string_literals;
+  const std::string kInputs[] = {
+      "mail\r\ntext\r\nkeep\r\nmore\r\nkeep\r\nend"s,
+      "a\rb\r\rkeep\rc\r\n\r\n\r"s,          // lone CRs and empty lines
+      "a\r\0\nb\r\nc\0d\r\ne\r\0"s,          // NULs after a CR and in a line
+      "a\nb\r\nc\n\rd\r\n\ne\r\r\nkeep\n"s,  // lone LFs, LF CR
+      "a\r\nb\r\nc\x1a"
+      "d\r\ne\r\n"s,                                                        // the end mark
+      std::string(100, 'x') + "\r\n" + std::string(70, 'y') + "\r\nz\r\n",  // past a block
+  };
+  for (const std::string& input : kInputs) {
+    testing::ScratchDir dir;
+    const std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, input);
+    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      const Lines want = ReferenceLines(input, ends);
+      for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
+        for (size_t most : {size_t{1}, size_t{2}, SIZE_MAX}) {
+          LineReader reader(buffer_size);
+          reader.Open(path, ends);
+          Lines got;
+          const auto pass = [&got](std::string_view line) {
+            if (line.starts_with("keep")) return false;
+            got.emplace_back(line);
+            return true;
+          };
+          std::string_view line;
+          for (;;) {
+            const size_t before = got.size();
+            const size_t passed = reader.PassOver(pass, most);
+            EXPECT_EQ(got.size() - before, passed);
+            EXPECT_LE(passed, most);
+            if (!reader.Next(&line)) break;
+            got.emplace_back(line);
+          }
+          const std::string where = ::testing::PrintToString(input) + " buffer " +
+                                    std::to_string(buffer_size) + " most " + std::to_string(most);
+          EXPECT_EQ(want, got) << where;
+          EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), reader.LineFeedsOnly()) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(LineReader, PassesOverALineFarLongerThanItsBuffer) {
   testing::ScratchDir dir;
   const std::string path = dir.File("in.txt");

@@ -31,12 +31,28 @@ TEST(SpecialByteScan, OtherBytesAreText) {
   // 0 comes first; past it, each special is found in turn, by one scan going on.
   SpecialByteScan scan;
   EXPECT_EQ(0u, scan.Find(buffer.data(), 0, 256));
-  EXPECT_EQ(10u, scan.Find(buffer.data(), 1, 256));     // LF
-  EXPECT_EQ(13u, scan.Find(buffer.data(), 11, 256));    // CR
-  EXPECT_EQ(26u, scan.Find(buffer.data(), 14, 256));    // 26
-  EXPECT_EQ(256u, scan.Find(buffer.data(), 27, 256));   // none up to 255
-  EXPECT_EQ(0u, SpecialByteMask(buffer.data() + 100));  // the mask alone
-  EXPECT_EQ(0x0400'2401u, SpecialByteMask(buffer.data()));
+  EXPECT_EQ(10u, scan.Find(buffer.data(), 1, 256));        // LF
+  EXPECT_EQ(13u, scan.Find(buffer.data(), 11, 256));       // CR
+  EXPECT_EQ(26u, scan.Find(buffer.data(), 14, 256));       // 26
+  EXPECT_EQ(256u, scan.Find(buffer.data(), 27, 256));      // none up to 255
+  EXPECT_EQ(0u, LowControlByteMask(buffer.data() + 100));  // the mask alone: bytes 0-26
+  EXPECT_EQ(0x07FF'FFFFu, LowControlByteMask(buffer.data()));
+}
+
+// The other control bytes the mask holds are passed over, however many share a block, and
+// a find that passed one over still sees the special bytes around it.
+TEST(SpecialByteScan, PassesOverOtherControlBytes) {
+  std::string buffer(130 + kLineScanPadding, '\t');
+  buffer[70] = '\v';
+  buffer[129] = '\r';
+  SpecialByteScan scan;
+  EXPECT_EQ(129u, scan.Find(buffer.data(), 0, 130));
+  EXPECT_EQ(129u, scan.Find(buffer.data(), 65, 130));
+  EXPECT_EQ(100u, scan.Find(buffer.data(), 1, 100));  // nothing up to the end
+  buffer[3] = '\0';
+  scan.Reset();
+  EXPECT_EQ(3u, scan.Find(buffer.data(), 1, 130));
+  EXPECT_EQ(129u, scan.Find(buffer.data(), 4, 130));
 }
 
 // Consecutive finds share the block mask: each must still see only what lies ahead, also
