@@ -106,21 +106,28 @@ void ShowLineCounter(Screen& screen, int64_t n) {
 void LineCounter::Show(Screen& screen, int64_t n) {
   if (!Holds(screen)) {
     ShowLineCounter(screen, n);
-    Remember(screen, n, false);
+    Remember(screen, n);
     return;
   }
   // A collector sets its colour for its recipe: the counter then changes colour too.
   if (drawn_[0].fg != screen.fg() || drawn_[0].bg != screen.bg()) {
     screen.Recolour(kLineCounterRow, kLineCounterColumn, drawn_size_);
+    for (size_t i = 0; i < drawn_size_; ++i) {
+      drawn_[i].fg = static_cast<uint8_t>(screen.fg());
+      drawn_[i].bg = static_cast<uint8_t>(screen.bg());
+    }
   }
-  const bool same_width = n >= shown_ && static_cast<uint64_t>(n) < wider_from_;
-  if (same_width) {
+  if (n >= shown_ && static_cast<uint64_t>(n) < wider_from_) {
+    // What the cells hold now is known without reading them back, which right after
+    // writing them costs more than the writing.
     WriteChangedDigits(screen, n);
-  } else {
-    screen.Locate(kLineCounterRow, kLineNumberColumn);  // the label stands
-    screen.WriteNumber(n);
+    shown_ = n;
+    generation_ = screen.generation();
+    return;
   }
-  Remember(screen, n, same_width);
+  screen.Locate(kLineCounterRow, kLineNumberColumn);  // the label stands
+  screen.WriteNumber(n);
+  Remember(screen, n);
 }
 
 bool LineCounter::Holds(const Screen& screen) const {
@@ -145,9 +152,14 @@ void LineCounter::WriteChangedDigits(Screen& screen, int64_t n) {
   const size_t size = static_cast<size_t>(text + sizeof text - first);
   screen.Locate(kLineCounterRow, after_number - static_cast<int>(size));
   screen.WriteText(std::string_view(first, size));
+  for (size_t i = 0; i < size; ++i) {
+    drawn_[drawn_size_ - size + i] = Cell{static_cast<uint8_t>(first[i]),
+                                          static_cast<uint8_t>(screen.fg()),
+                                          static_cast<uint8_t>(screen.bg())};
+  }
 }
 
-void LineCounter::Remember(const Screen& screen, int64_t n, bool same_width) {
+void LineCounter::Remember(const Screen& screen, int64_t n) {
   // The counter ends where the cursor stands, after the blank behind the number.
   drawn_size_ = static_cast<size_t>(screen.cursor().col - kLineCounterColumn);
   std::memcpy(drawn_.data(),
@@ -156,7 +168,6 @@ void LineCounter::Remember(const Screen& screen, int64_t n, bool same_width) {
   shown_ = n;
   screen_ = &screen;
   generation_ = screen.generation();
-  if (same_width) return;
   wider_from_ = 0;
   if (n >= 0) {
     // Ten to the power of n's digit count; 19 digits at most, which uint64_t holds.

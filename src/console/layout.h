@@ -60,10 +60,11 @@ class LineCounter {
  private:
   /// The screen holds the counter as drawn last.
   bool Holds(const Screen& screen) const;
-  /// Writes the trailing digits in which `n` differs from the number shown.
+  /// Writes the trailing digits in which `n` differs from the number shown, and keeps
+  /// them as drawn.
   void WriteChangedDigits(Screen& screen, int64_t n);
-  /// Keeps what the screen shows of the counter now that it shows `n`.
-  void Remember(const Screen& screen, int64_t n, bool same_width);
+  /// Keeps what the screen shows of the counter now that it shows `n`, drawn whole.
+  void Remember(const Screen& screen, int64_t n);
 
   static constexpr size_t kMaxCells = 48;  // the label, the sign place, 19 digits, a blank
 
