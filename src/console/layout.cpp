@@ -153,9 +153,9 @@ void LineCounter::WriteChangedDigits(Screen& screen, int64_t n) {
   screen.Locate(kLineCounterRow, after_number - static_cast<int>(size));
   screen.WriteText(std::string_view(first, size));
   for (size_t i = 0; i < size; ++i) {
-    drawn_[drawn_size_ - size + i] = Cell{static_cast<uint8_t>(first[i]),
-                                          static_cast<uint8_t>(screen.fg()),
-                                          static_cast<uint8_t>(screen.bg())};
+    drawn_[drawn_size_ - size + i] =
+        Cell{static_cast<uint8_t>(first[i]), static_cast<uint8_t>(screen.fg()),
+             static_cast<uint8_t>(screen.bg())};
   }
 }
 

@@ -55,7 +55,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
-  ctx.input.ScreenForDrawing().SetColour(collector.colour, kSortBackground);
+  ctx.input.SetColour(collector.colour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/layout.h"
+#include "console/screen.h"
 #include "sorter/recipe_start.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
@@ -55,9 +56,28 @@ Screen& InputReader::ScreenForDrawing() {
   return console_.screen();
 }
 
+void InputReader::SetColour(int fg, int bg) {
+  Screen& screen = console_.screen();
+  if (shown_ != line_no_ && pending_line_ != line_no_) {
+    pending_line_ = line_no_;
+    pending_fg_ = screen.fg();
+    pending_bg_ = screen.bg();
+  }
+  screen.SetColour(fg, bg);
+}
+
 void InputReader::ShowCount() noexcept {
   if (shown_ == line_no_) return;
-  counter_.Show(console_.screen(), line_no_);
+  Screen& screen = console_.screen();
+  if (pending_line_ == line_no_) {  // no line was read since the colour changed
+    const int fg = screen.fg();
+    const int bg = screen.bg();
+    screen.SetColour(pending_fg_, pending_bg_);
+    counter_.Show(screen, line_no_);
+    screen.SetColour(fg, bg);
+  } else {
+    counter_.Show(screen, line_no_);
+  }
   shown_ = line_no_;
 }
 

@@ -50,6 +50,10 @@ class InputReader {
   int64_t line_no() const { return line_no_; }
   /// The screen for a collector to draw on, the counter brought up to date first.
   Screen& ScreenForDrawing();
+  /// Sets the colour the next lines are read in, as a collector does for its recipe. The
+  /// count of the lines read so far is still drawn in the colour they were read in, when
+  /// it is drawn; drawing it here would be drawn over before it is seen.
+  void SetColour(int fg, int bg);
   /// Draws the count of lines read unless the screen shows it already.
   void ShowCount() noexcept;
 
@@ -69,8 +73,12 @@ class InputReader {
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
-  int64_t next_refresh_;      // the line after which the counter is shown and presented
-  int64_t shown_ = 0;         // the count the screen shows
+  int64_t next_refresh_;  // the line after which the counter is shown and presented
+  int64_t shown_ = 0;     // the count the screen shows
+  // The colour the lines up to pending_line_ were read in, when it has changed since.
+  int64_t pending_line_ = -1;
+  int pending_fg_ = 0;
+  int pending_bg_ = 0;
   uint64_t blocks_seen_ = 0;  // the input's blocks_read() at the last refresh
   LineCounter counter_;
   std::string rewritten_;  // the current line once rewritten

@@ -182,7 +182,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterColumns, input.line_no());
     }
   }
-  ctx.input.ScreenForDrawing().SetColour(version.colour, kSortBackground);
+  ctx.input.SetColour(version.colour, kSortBackground);
   buffer.Push(version.closing);
   WriteRecipe(ctx, version.file, Track::kMealMaster);
   return CollectResult::Done();
@@ -228,7 +228,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   const int64_t start_line = input.line_no();
   input.ReplaceCurrent(kMealMasterHeader62);
   buffer.Clear();
-  input.ScreenForDrawing().SetColour(kDashEntryColour, kSortBackground);
+  input.SetColour(kDashEntryColour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);

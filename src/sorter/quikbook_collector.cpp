@@ -92,7 +92,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
   buffer.Clear();
-  input.ScreenForDrawing().SetColour(kColour, kSortBackground);
+  input.SetColour(kColour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
