@@ -49,6 +49,7 @@ class StartPrefilter {
   static constexpr size_t kHeadSize = 4;   // the bytes of a line's head compared at once
   static constexpr size_t kGroups = 8;     // first bytes that markers tied to column 1 begin with
   static constexpr size_t kGroupSize = 4;  // heads of such markers beginning with one byte
+  static_assert(kGroupSize == 4, "MayStart compares a group's four heads at once");
   static constexpr uint8_t kNoGroup = 0xFF;
   using Groups = std::array<uint8_t, 256>;
   using Heads = std::array<std::array<uint32_t, kGroupSize>, kGroups>;
@@ -60,8 +61,10 @@ class StartPrefilter {
       if (group != kNoGroup) {
         uint32_t head;
         std::memcpy(&head, line.data(), sizeof head);
-        for (uint32_t tied : heads_[group]) {
-          if (head == tied) return true;
+        const std::array<uint32_t, kGroupSize>& tied = heads_[group];
+        // Compared all at once, without a branch for each.
+        if ((head == tied[0]) | (head == tied[1]) | (head == tied[2]) | (head == tied[3])) {
+          return true;
         }
       }
     }
