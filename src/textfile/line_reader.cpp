@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr char kNul = 0;
 constexpr char kEndMark = 26;  // the end-of-file mark of text files
+// Blocks at least this large are read ahead: for smaller ones the hand-over between the
+// threads costs more than the read.
+constexpr size_t kReadAheadBlock = size_t{64} << 10;
 
 }  // namespace
 
@@ -36,11 +40,20 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   if (fd < 0) throw FailureFor(errno, path);
   // A folder opens for reading on this system; refuse it here rather than at the first read.
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     close(fd);
     throw FailureFor(EISDIR, path);
   }
   fd_ = fd;
+  if (known && S_ISREG(info.st_mode) && capacity_ >= kReadAheadBlock &&
+      static_cast<uint64_t>(info.st_size) > capacity_) {
+    try {
+      read_ahead_ = std::make_unique<ReadAhead>(fd, capacity_, capacity_ + kLineScanPadding);
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is read as it goes, only not as fast.
+    }
+  }
   path_ = path;
   pos_ = end_ = 0;
   source_done_ = false;
@@ -51,6 +64,7 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
 }
 
 void LineReader::Close() {
+  read_ahead_.reset();       // before the file it reads is closed
   if (fd_ >= 0) close(fd_);  // nothing was written, so nothing can be lost
   fd_ = -1;
   pos_ = end_ = 0;
@@ -167,7 +181,10 @@ bool LineReader::Fill() {
   if (source_done_) return false;
   for (;;) {
     CheckForStop();  // a line may be endless (/dev/zero): a stop is heard between blocks
-    ssize_t got = read(fd_, buffer_.get(), capacity_);
+    int error = 0;
+    ssize_t got = read_ahead_ != nullptr ? read_ahead_->Next(&buffer_, &error)
+                                         : read(fd_, buffer_.get(), capacity_);
+    if (got < 0 && read_ahead_ == nullptr) error = errno;
     if (got > 0) {
       end_ = static_cast<size_t>(got);
       // The scan reads up to a block past the end and never reports what it finds there;
@@ -180,7 +197,7 @@ bool LineReader::Fill() {
       source_done_ = true;
       return false;
     }
-    if (errno != EINTR) throw FailureFor(errno, path_);
+    if (error != EINTR) throw FailureFor(error, path_);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/read_ahead.h"
 #include "textfile/special_byte_scan.h"
 
 namespace druv {
@@ -25,7 +26,9 @@ enum class LineEnds {
 /// buffer looks for a stop signal first (CheckForStop), so no line is too long to stop in.
 class LineReader {
  public:
-  explicit LineReader(size_t buffer_size = size_t{1} << 20);
+  /// A regular file larger than one buffer and at least 64 KiB is read a block ahead, in a
+  /// second buffer of the same size, on a thread of its own.
+  explicit LineReader(size_t buffer_size = size_t{1} << 19);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -124,7 +127,9 @@ class LineReader {
   bool line_open_ = false;     // the line handed out last has bytes not read yet
   SpecialByteScan scan_;       // over buffer_[0..end_)
   uint64_t blocks_read_ = 0;   // calls of read(2) that brought bytes
-  std::string assembled_;      // a line that needed rewriting (NUL, LF) is built here
+  // Reads a regular file larger than one block a block ahead; null reads as it goes.
+  std::unique_ptr<ReadAhead> read_ahead_;
+  std::string assembled_;  // a line that needed rewriting (NUL, LF) is built here
 };
 
 template <class Pass>

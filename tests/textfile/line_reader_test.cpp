@@ -184,7 +184,8 @@ TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
   ASSERT_GT(want.size(), 10000u);
   EXPECT_EQ("last line", want.back());
   Lines want_any = ReferenceLines(input, LineEnds::kAny);
-  for (size_t buffer_size : {size_t{7}, size_t{4096}, size_t{1} << 20}) {
+  // The larger buffers are read a block ahead on a thread of their own.
+  for (size_t buffer_size : {size_t{7}, size_t{4096}, size_t{64} << 10, size_t{1} << 20}) {
     EXPECT_TRUE(want == ReadAll(path, buffer_size)) << "buffer of " << buffer_size;
     EXPECT_TRUE(want_any == ReadAll(path, buffer_size, LineEnds::kAny))
         << "LF ends lines, buffer of " << buffer_size;

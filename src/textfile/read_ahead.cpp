@@ -1,0 +1,85 @@
+#include "textfile/read_ahead.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace druv {
+namespace {
+
+// Signals go to the thread that started the reader, whose waits are made to hear them:
+// the worker blocks them all while it lives.
+class SignalsBlockedHere {
+ public:
+  SignalsBlockedHere() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsBlockedHere() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsBlockedHere(const SignalsBlockedHere&) = delete;
+  SignalsBlockedHere& operator=(const SignalsBlockedHere&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+std::thread StartWithSignalsBlocked(ReadAhead* reader, void (ReadAhead::*body)()) {
+  const SignalsBlockedHere blocked;  // a new thread inherits the mask in force
+  return std::thread(body, reader);
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(int fd, size_t capacity, size_t buffer_size)
+    : fd_(fd),
+      capacity_(capacity),
+      spare_(std::make_unique_for_overwrite<char[]>(buffer_size)),
+      worker_(StartWithSignalsBlocked(this, &ReadAhead::ReadBlocks)) {}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+ssize_t ReadAhead::Next(std::unique_ptr<char[]>* buffer, int* error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return done_; });
+  const ssize_t got = got_;
+  *error = error_;
+  if (got <= 0) return got;  // nothing more is read: the end or the error is told again
+  done_ = false;
+  buffer->swap(spare_);
+  asked_ = true;
+  lock.unlock();
+  changed_.notify_all();
+  return got;
+}
+
+void ReadAhead::ReadBlocks() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return asked_ || quit_; });
+    if (quit_) return;
+    asked_ = false;
+    char* const into = spare_.get();
+    lock.unlock();  // the user works on its own buffer meanwhile
+    ssize_t got;
+    do {
+      got = read(fd_, into, capacity_);
+    } while (got < 0 && errno == EINTR);
+    const int error = got < 0 ? errno : 0;
+    lock.lock();
+    got_ = got;
+    error_ = error;
+    done_ = true;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace druv
