@@ -4,15 +4,48 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace druv {
 
 /// Extra bytes a buffer must own past the data handed to SpecialByteScan: the scan reads
 /// whole 64-byte blocks and may look up to 63 bytes beyond the end (it never reports them).
 constexpr size_t kLineScanPadding = 64;
 
+namespace scan_detail {
+
+constexpr unsigned char kHighest = 26;  // the end mark, the highest of the special bytes
+
+#if defined(__SSE2__)
+// Bit i is set where byte i of the 16-byte block is at most kHighest: an unsigned minimum
+// and one compare, where testing for each special byte would take four and three ors.
+inline uint64_t Mask16(const char* block) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kHighest)), bytes);
+  return static_cast<uint32_t>(_mm_movemask_epi8(low));
+}
+#else
+inline uint64_t Mask16(const char* block) {
+  uint64_t mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    if (static_cast<unsigned char>(block[i]) <= kHighest) mask |= uint64_t{1} << i;
+  }
+  return mask;
+}
+#endif
+
+}  // namespace scan_detail
+
 /// Bit i is set where byte i of `block[0..64)` is a control byte up to 26: every CR, LF,
-/// NUL and byte 26, and the few others (a tab, say) that the scan then passes over.
-uint64_t LowControlByteMask(const char* block);
+/// NUL and byte 26, and the few others (a tab, say) that the scan then passes over. Inline:
+/// it runs once for every 64 bytes of the input.
+inline uint64_t LowControlByteMask(const char* block) {
+  using scan_detail::Mask16;
+  return Mask16(block) | Mask16(block + 16) << 16 | Mask16(block + 32) << 32 |
+         Mask16(block + 48) << 48;
+}
 
 /// Finds the CR, LF, NUL and byte 26 of one buffer: the only bytes that make a line more
 /// than a plain run of text, so one pass finds both where a line ends and whether it needs
