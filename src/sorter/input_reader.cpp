@@ -11,14 +11,6 @@
 
 namespace druv {
 
-bool InputReader::ReadInputLine() {
-  return Counted(input_.Next(&current_));
-}
-
-bool InputReader::ReadLineHead() {
-  return Counted(input_.NextHead(&current_, kLineHeadBytes));
-}
-
 void InputReader::PassOverMail(const StartPrefilter& filter) {
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t most = next_refresh_ - line_no_ - 1;
@@ -31,24 +23,17 @@ void InputReader::KeepWholeLine() {
   input_.TakeRest(&current_);
 }
 
-bool InputReader::Counted(bool got) {
-  if (!got) {
-    current_ = {};
-    if (line_no_ == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
-    return false;
-  }
-  ++line_no_;
-  // Drawing and presenting the counter after every line would cost more than reading it.
-  // It is drawn every counter_stride_ lines and after every wait for the file, so it climbs
-  // as fast as the file comes, and then presented; ScreenForDrawing and the end of the
-  // phase bring it up to date before anything else is drawn or shown.
-  if (line_no_ == next_refresh_ || input_.blocks_read() != blocks_seen_) {
-    next_refresh_ = line_no_ + counter_stride_;
-    blocks_seen_ = input_.blocks_read();
-    ShowCount();
-    console_.Refresh();
-  }
-  return true;
+bool InputReader::NothingLeft() {
+  current_ = {};
+  if (line_no_ == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
+  return false;
+}
+
+void InputReader::Refresh() {
+  next_refresh_ = line_no_ + counter_stride_;
+  blocks_seen_ = input_.blocks_read();
+  ShowCount();
+  console_.Refresh();
 }
 
 Screen& InputReader::ScreenForDrawing() {

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "console/layout.h"
+#include "textfile/line_reader.h"
 
 namespace druv {
 
 class Console;
-class LineReader;
 class Screen;
 class StartPrefilter;
 
@@ -34,10 +34,10 @@ class InputReader {
 
   /// Reads the next line into current() and counts it. Returns false when nothing
   /// is left. Throws FileFailure "Input past end of file" when the input holds no line.
-  bool ReadInputLine();
+  bool ReadInputLine() { return Counted(input_.Next(&current_)); }
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
-  bool ReadLineHead();
+  bool ReadLineHead() { return Counted(input_.NextHead(&current_, kLineHeadBytes)); }
   /// Passes over the lines ahead that `filter` rules out as recipe starts, counting each as
   /// read, as far as the input holds them ready; the next read takes the line it stopped
   /// at. The count is shown and presented at the same lines as if each had been read.
@@ -65,8 +65,22 @@ class InputReader {
   void ReplaceCurrent(std::string_view text);
 
  private:
-  /// Counts the line just read (`got`); false when nothing was left.
-  bool Counted(bool got);
+  /// Counts the line just read (`got`); false when nothing was left. Inline, as it is
+  /// done for every line of a recipe.
+  bool Counted(bool got) {
+    if (!got) return NothingLeft();
+    ++line_no_;
+    // Drawing and presenting the counter after every line would cost more than reading
+    // it. It is drawn every counter_stride_ lines and after every wait for the file, so it
+    // climbs as fast as the file comes, and then presented; ScreenForDrawing and the end
+    // of the phase bring it up to date before anything else is drawn or shown.
+    if (line_no_ == next_refresh_ || input_.blocks_read() != blocks_seen_) Refresh();
+    return true;
+  }
+  /// The read found nothing left: false, or the throw for an input without a line.
+  bool NothingLeft();
+  /// Shows and presents the counter, and notes when it is due next.
+  void Refresh();
 
   LineReader& input_;
   Console& console_;
