@@ -59,10 +59,6 @@ void LineWriter::WriteRaw(std::string_view bytes) {
   }
 }
 
-void LineWriter::AddToPiece(std::string_view line) {
-  pending_.AppendLine(line);
-}
-
 void LineWriter::EndPiece() {
   const size_t start = ends_.empty() ? 0 : ends_.back();
   const size_t size = pending_.size() - start;

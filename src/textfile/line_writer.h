@@ -35,7 +35,7 @@ class LineWriter {
   /// `line` followed by CR LF, added to the piece being built right in the writer's
   /// buffer, so a record is not copied once more to be written. Nothing of the piece
   /// reaches the file before EndPiece. No WriteLine or WriteRaw while a piece is open.
-  void AddToPiece(std::string_view line);
+  void AddToPiece(std::string_view line) { pending_.AppendLine(line); }
   /// Makes the piece being built whole; it is written as if WriteRaw had been given it.
   void EndPiece();
   /// Writes the whole pieces; a piece being built stays.
