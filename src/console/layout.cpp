@@ -112,9 +112,11 @@ void LineCounter::Show(Screen& screen, int64_t n) {
   // A collector sets its colour for its recipe: the counter then changes colour too.
   if (drawn_[0].fg != screen.fg() || drawn_[0].bg != screen.bg()) {
     screen.Recolour(kLineCounterRow, kLineCounterColumn, drawn_size_);
+    const auto fg = static_cast<uint8_t>(screen.fg());
+    const auto bg = static_cast<uint8_t>(screen.bg());
     for (size_t i = 0; i < drawn_size_; ++i) {
-      drawn_[i].fg = static_cast<uint8_t>(screen.fg());
-      drawn_[i].bg = static_cast<uint8_t>(screen.bg());
+      drawn_[i].fg = fg;
+      drawn_[i].bg = bg;
     }
   }
   if (n >= shown_ && static_cast<uint64_t>(n) < wider_from_) {
@@ -152,10 +154,10 @@ void LineCounter::WriteChangedDigits(Screen& screen, int64_t n) {
   const size_t size = static_cast<size_t>(text + sizeof text - first);
   screen.Locate(kLineCounterRow, after_number - static_cast<int>(size));
   screen.WriteText(std::string_view(first, size));
+  const auto fg = static_cast<uint8_t>(screen.fg());
+  const auto bg = static_cast<uint8_t>(screen.bg());
   for (size_t i = 0; i < size; ++i) {
-    drawn_[drawn_size_ - size + i] =
-        Cell{static_cast<uint8_t>(first[i]), static_cast<uint8_t>(screen.fg()),
-             static_cast<uint8_t>(screen.bg())};
+    drawn_[drawn_size_ - size + i] = Cell{static_cast<uint8_t>(first[i]), fg, bg};
   }
 }
 

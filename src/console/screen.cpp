@@ -109,10 +109,12 @@ void Screen::WriteNumberFormatted(std::string_view format, int64_t n) {
 }
 
 void Screen::Recolour(int row, int col, size_t count) {
+  const uint8_t fg = fg_;  // copied first, as in WriteText
+  const uint8_t bg = bg_;
   Cell* cell = cells_.data() + Index(row, col);
   for (Cell* end = cell + count; cell != end; ++cell) {
-    cell->fg = fg_;
-    cell->bg = bg_;
+    cell->fg = fg;
+    cell->bg = bg;
   }
   ++generation_;
 }
