@@ -75,14 +75,20 @@ pane_run() {
   [[ $size == 80x25 ]] || { echo "tmux_bench: the pane is $size, not 80x25" >&2; exit 1; }
   tm wait-for -S go
   # A key wait takes only keys pressed while it shows, so one is pressed every few
-  # milliseconds until the run ends: the pane's time holds that much of each wait.
-  (while [[ ! -e $scratch/pane.time ]]; do
-    tm send-keys -t bench -l " " 2>/dev/null || break
-    sleep 0.002
-  done) &
+  # milliseconds until the run ends: the pane's time holds that much of each wait. The
+  # keys go through one control-mode client of a session of its own, and the pauses are
+  # bash's own, so pressing starts no process that would take the processor from druv.
+  (
+    exec {pause}<> <(:)
+    while [[ ! -e $scratch/pane.time ]]; do
+      echo "send-keys -t bench -l ' '"
+      read -r -t 0.002 -u "$pause" || true
+    done
+  ) | tm -C new-session -s keys -x 80 -y 25 >/dev/null 2>&1 &
   local presser=$!
   tm wait-for done
   wait "$presser" 2>/dev/null || true
+  tm kill-session -t keys 2>/dev/null || true
   local status start end
   read -r status start end <"$scratch/pane.time"
   tm kill-session -t bench 2>/dev/null || true
