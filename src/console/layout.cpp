@@ -110,26 +110,32 @@ void LineCounter::Show(Screen& screen, int64_t n) {
     return;
   }
   // A collector sets its colour for its recipe: the counter then changes colour too.
-  if (drawn_[0].fg != screen.fg() || drawn_[0].bg != screen.bg()) {
-    screen.Recolour(kLineCounterRow, kLineCounterColumn, drawn_size_);
+  const bool recolour = drawn_[0].fg != screen.fg() || drawn_[0].bg != screen.bg();
+  if (n < shown_ || static_cast<uint64_t>(n) >= wider_from_) {
+    if (recolour) screen.Recolour(kLineCounterRow, kLineCounterColumn, drawn_size_);
+    screen.Locate(kLineCounterRow, kLineNumberColumn);  // the label stands
+    screen.WriteNumber(n);
+    Remember(screen, n);
+    return;
+  }
+  // The cells are made in the copy kept of them and put on the screen at once: cheaper
+  // than writing the digits and the colours apart, and no cell is read back.
+  size_t first = SetChangedDigits(n);
+  if (recolour) {
     const auto fg = static_cast<uint8_t>(screen.fg());
     const auto bg = static_cast<uint8_t>(screen.bg());
     for (size_t i = 0; i < drawn_size_; ++i) {
       drawn_[i].fg = fg;
       drawn_[i].bg = bg;
     }
+    first = 0;
   }
-  if (n >= shown_ && static_cast<uint64_t>(n) < wider_from_) {
-    // What the cells hold now is known without reading them back, which right after
-    // writing them costs more than the writing.
-    WriteChangedDigits(screen, n);
-    shown_ = n;
-    generation_ = screen.generation();
-    return;
-  }
-  screen.Locate(kLineCounterRow, kLineNumberColumn);  // the label stands
-  screen.WriteNumber(n);
-  Remember(screen, n);
+  screen.PutCells(kLineCounterRow, kLineCounterColumn + static_cast<int>(first),
+                  std::span<const Cell>(drawn_.data() + first, drawn_size_ - first));
+  // The cursor ends where ShowLineCounter leaves it, after the blank behind the number.
+  screen.Locate(kLineCounterRow, kLineCounterColumn + static_cast<int>(drawn_size_));
+  shown_ = n;
+  generation_ = screen.generation();
 }
 
 bool LineCounter::Holds(const Screen& screen) const {
@@ -141,24 +147,14 @@ bool LineCounter::Holds(const Screen& screen) const {
                      drawn_.data(), drawn_size_ * sizeof(Cell)) == 0;
 }
 
-void LineCounter::WriteChangedDigits(Screen& screen, int64_t n) {
-  // Built from the right: the digits that differ, then the blank after the number, which
-  // is written again so the cursor ends where ShowLineCounter leaves it.
-  char text[24];
-  char* first = text + sizeof text - 1;
-  *first = ' ';
+size_t LineCounter::SetChangedDigits(int64_t n) {
+  // From the right, the digits in which `n` differs from the number shown; the blank
+  // after the number stays.
+  size_t at = drawn_size_ - 1;
   for (uint64_t now = n, before = shown_; now != before; now /= 10, before /= 10) {
-    *--first = static_cast<char>('0' + now % 10);
+    drawn_[--at].glyph = static_cast<uint8_t>('0' + now % 10);
   }
-  const int after_number = kLineCounterColumn + static_cast<int>(drawn_size_);
-  const size_t size = static_cast<size_t>(text + sizeof text - first);
-  screen.Locate(kLineCounterRow, after_number - static_cast<int>(size));
-  screen.WriteText(std::string_view(first, size));
-  const auto fg = static_cast<uint8_t>(screen.fg());
-  const auto bg = static_cast<uint8_t>(screen.bg());
-  for (size_t i = 0; i < size; ++i) {
-    drawn_[drawn_size_ - size + i] = Cell{static_cast<uint8_t>(first[i]), fg, bg};
-  }
+  return at;
 }
 
 void LineCounter::Remember(const Screen& screen, int64_t n) {

@@ -60,9 +60,10 @@ class LineCounter {
  private:
   /// The screen holds the counter as drawn last.
   bool Holds(const Screen& screen) const;
-  /// Writes the trailing digits in which `n` differs from the number shown, and keeps
-  /// them as drawn.
-  void WriteChangedDigits(Screen& screen, int64_t n);
+  /// Sets in drawn_ the trailing digits in which `n`, of as many digits, differs from the
+  /// number shown; returns the place of the first cell changed (of the blank after the
+  /// number when none is).
+  size_t SetChangedDigits(int64_t n);
   /// Keeps what the screen shows of the counter now that it shows `n`, drawn whole.
   void Remember(const Screen& screen, int64_t n);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,12 @@ class Screen {
   /// Gives `count` cells from a place on the current colours, their glyphs kept; the
   /// cursor stays where it is. Needs col + count - 1 <= kCols.
   void Recolour(int row, int col, size_t count);
+  /// Draws `cells` as they are, colours and all, from a place on along its row; the cursor
+  /// stays where it is. Needs col + cells.size() - 1 <= kCols.
+  void PutCells(int row, int col, std::span<const Cell> cells) {
+    std::copy(cells.begin(), cells.end(), cells_.begin() + Index(row, col));
+    ++generation_;
+  }
   /// Draws one glyph at a place in the current colours; the cursor stays where it is.
   void PutGlyph(int row, int col, uint8_t glyph) {
     cells_[Index(row, col)] = Cell{glyph, fg_, bg_};
