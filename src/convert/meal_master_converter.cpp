@@ -67,12 +67,17 @@ std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSetting
   const size_t scan_from = CommaScanStart(list);
   out->assign(kKeywordsPrefix);
   const size_t list_at = out->size();
-  out->reserve(list_at + 2 * list.size());
+  // Written through a pointer into room made first: appending byte by byte checks the
+  // room for every byte.
+  out->resize(list_at + 2 * list.size());
+  char* const begin = out->data() + list_at;
+  char* at = begin;
   for (size_t i = 0; i < list.size(); ++i) {
     const char c = list[i] == ' ' && i + 1 >= scan_from ? ',' : list[i];
-    *out += c;
-    if (c == ',') *out += ' ';
+    *at++ = c;
+    if (c == ',') *at++ = ' ';
   }
+  out->resize(list_at + static_cast<size_t>(at - begin));
   ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
   return *out;
 }

@@ -82,10 +82,16 @@ std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& sett
                                  std::string* out) {
   out->assign(kKeywordsPrefix);
   const size_t list_at = out->size();
-  for (char c : TrimBlanks(FromColumn(line, kTextColumn))) {
-    if (c == ' ') *out += ',';
-    *out += c;
+  const std::string_view list = TrimBlanks(FromColumn(line, kTextColumn));
+  // Written through a pointer into room made first, as the Meal-Master list is.
+  out->resize(list_at + 2 * list.size());
+  char* const begin = out->data() + list_at;
+  char* at = begin;
+  for (char c : list) {
+    if (c == ' ') *at++ = ',';
+    *at++ = c;
   }
+  out->resize(list_at + static_cast<size_t>(at - begin));
   ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
   return *out;
 }
