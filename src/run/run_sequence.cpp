@@ -104,7 +104,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   {
     // Everything of the sort phase lives in this scope, so leaving it is the reset
     // between the phases: files closed, counters and settings gone.
-    LineReader input;
+    LineReader input(LineReader::kDefaultBufferSize, ReadMode::kAhead);
     input.Open(input_name, options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn);
     RefuseOwnWorkFile(input_name);
     SortFiles sort_files;

@@ -23,8 +23,9 @@ constexpr size_t kReadAheadBlock = size_t{64} << 10;
 
 }  // namespace
 
-LineReader::LineReader(size_t buffer_size)
+LineReader::LineReader(size_t buffer_size, ReadMode mode)
     : capacity_(std::max<size_t>(buffer_size, 1)),
+      mode_(mode),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kLineScanPadding)) {}
 
 LineReader::~LineReader() {
@@ -46,7 +47,7 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
     throw FailureFor(EISDIR, path);
   }
   fd_ = fd;
-  if (known && S_ISREG(info.st_mode) && capacity_ >= kReadAheadBlock &&
+  if (mode_ == ReadMode::kAhead && known && S_ISREG(info.st_mode) && capacity_ >= kReadAheadBlock &&
       static_cast<uint64_t>(info.st_size) > capacity_) {
     try {
       read_ahead_ = std::make_unique<ReadAhead>(fd, capacity_, capacity_ + kLineScanPadding);

@@ -18,6 +18,12 @@ enum class LineEnds {
   kAny,             // CR LF, CR and LF each end one line; LF CR is two line ends
 };
 
+/// How a file is read.
+enum class ReadMode {
+  kAsNeeded,  // each block when the lines before it are used up
+  kAhead,     // a regular file larger than a buffer of 64 KiB or more: a block ahead
+};
+
 /// Reads a text file line by line by the program's rules: a CR ends a line and swallows
 /// an LF right after it; a lone LF stays in the line, and so does a CR right after such
 /// an LF (unless LF ends lines too); NUL bytes are dropped; the file ends at its last byte
@@ -26,9 +32,12 @@ enum class LineEnds {
 /// buffer looks for a stop signal first (CheckForStop), so no line is too long to stop in.
 class LineReader {
  public:
-  /// A regular file larger than one buffer and at least 64 KiB is read a block ahead, in a
-  /// second buffer of the same size, on a thread of its own.
-  explicit LineReader(size_t buffer_size = size_t{1} << 19);
+  static constexpr size_t kDefaultBufferSize = size_t{1} << 19;
+
+  /// Reading ahead, the next block is read into a second buffer of the same size on a
+  /// thread of its own while the lines of the one before are used: worth it where the
+  /// lines take more time than the reads, as mail between recipes does.
+  explicit LineReader(size_t buffer_size = kDefaultBufferSize, ReadMode mode = ReadMode::kAsNeeded);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -113,6 +122,7 @@ class LineReader {
   int fd_ = -1;
   std::string path_;
   size_t capacity_;  // bytes one read may bring
+  ReadMode mode_;
   // capacity_ plus scan padding; bytes pos_..end_ not read yet. Left unfilled at first:
   // only what a read brings, and the padding after it, is ever looked at.
   std::unique_ptr<char[]> buffer_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace druv {
 namespace {
@@ -24,6 +25,17 @@ class SignalsBlockedHere {
  private:
   sigset_t before_;
 };
+
+// How long the user looks for a block before it sleeps: longer than a read of a block
+// from the system's cache takes.
+constexpr std::chrono::microseconds kLookFor{200};
+
+// One turn of a busy wait, kind to the other thread of the core.
+void PauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 std::thread StartWithSignalsBlocked(ReadAhead* reader, void (ReadAhead::*body)()) {
   const SignalsBlockedHere blocked;  // a new thread inherits the mask in force
@@ -48,12 +60,23 @@ ReadAhead::~ReadAhead() {
 }
 
 ssize_t ReadAhead::Next(std::unique_ptr<char[]>* buffer, int* error) {
+  // A block that is not read yet is mostly a moment away; waking a thread that sleeps can
+  // take longer than that on a busy or virtual machine, so the user looks for a while
+  // before it goes to sleep.
+  if (!ready_.load(std::memory_order_acquire)) {
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    for (unsigned i = 1; !ready_.load(std::memory_order_acquire); ++i) {
+      PauseBriefly();
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return done_; });
   const ssize_t got = got_;
   *error = error_;
   if (got <= 0) return got;  // nothing more is read: the end or the error is told again
   done_ = false;
+  ready_.store(false, std::memory_order_relaxed);
   buffer->swap(spare_);
   asked_ = true;
   lock.unlock();
@@ -78,6 +101,7 @@ void ReadAhead::ReadBlocks() {
     got_ = got;
     error_ = error;
     done_ = true;
+    ready_.store(true, std::memory_order_release);
     changed_.notify_all();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -39,8 +40,9 @@ class ReadAhead {
   std::unique_ptr<char[]> spare_;  // the worker's while a read is asked for and not done
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool asked_ = true;  // a read into spare_ is asked for; the first one at once
-  bool done_ = false;  // its result is ready
+  bool asked_ = true;                // a read into spare_ is asked for; the first one at once
+  bool done_ = false;                // its result is ready
+  std::atomic<bool> ready_ = false;  // done_, for a user that looks without the lock
   bool quit_ = false;
   ssize_t got_ = 0;
   int error_ = 0;

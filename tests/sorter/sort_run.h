@@ -70,7 +70,7 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
   console.screen().ClearScreen();
   ProgressTracks tracks;
   tracks.DrawLabels(console.screen());
-  LineReader reader(setup.read_buffer);
+  LineReader reader(setup.read_buffer, ReadMode::kAhead);  // as the program reads its input
   reader.Open("MAIL.TXT");
   SortFiles files;
   files.CreateAll();

@@ -16,8 +16,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Lines ReadAll(const std::string& path, size_t buffer_size,
-              LineEnds ends = LineEnds::kCarriageReturn) {
-  LineReader reader(buffer_size);
+              LineEnds ends = LineEnds::kCarriageReturn, ReadMode mode = ReadMode::kAsNeeded) {
+  LineReader reader(buffer_size, mode);
   reader.Open(path, ends);
   Lines lines;
   std::string_view line;
@@ -184,11 +184,15 @@ TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
   ASSERT_GT(want.size(), 10000u);
   EXPECT_EQ("last line", want.back());
   Lines want_any = ReferenceLines(input, LineEnds::kAny);
-  // The larger buffers are read a block ahead on a thread of their own.
   for (size_t buffer_size : {size_t{7}, size_t{4096}, size_t{64} << 10, size_t{1} << 20}) {
-    EXPECT_TRUE(want == ReadAll(path, buffer_size)) << "buffer of " << buffer_size;
-    EXPECT_TRUE(want_any == ReadAll(path, buffer_size, LineEnds::kAny))
-        << "LF ends lines, buffer of " << buffer_size;
+    // The larger buffers are read a block ahead, on a thread of its own, when asked.
+    for (ReadMode mode : {ReadMode::kAsNeeded, ReadMode::kAhead}) {
+      const std::string where =
+          "buffer of " + std::to_string(buffer_size) + (mode == ReadMode::kAhead ? ", ahead" : "");
+      EXPECT_TRUE(want == ReadAll(path, buffer_size, LineEnds::kCarriageReturn, mode)) << where;
+      EXPECT_TRUE(want_any == ReadAll(path, buffer_size, LineEnds::kAny, mode))
+          << "LF ends lines, " << where;
+    }
   }
 }
 
