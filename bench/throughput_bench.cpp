@@ -6,10 +6,12 @@
 // floor, MB/s of input (1 MB = 10^6 bytes), druv's peak resident memory, and druv's two
 // phases apart as its screen dumps mark them.
 //
-//   druv_bench [--runs N] [--quick] [--prepare]
+//   druv_bench [--runs N] [--quick] [--prepare] [--druv PATH]
 //     --runs N    timed runs of each command (default 5)
 //     --quick     the 16 MB input only
 //     --prepare   only make sure the inputs exist and print their paths
+//     --druv PATH the druv binary to time (default: the one built with the benchmark),
+//                 so another build is measured against the same floor
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ struct Options {
   int runs = 5;
   bool quick = false;
   bool prepare = false;
+  std::string druv = DRUV_BINARY;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -49,6 +52,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->quick = true;
     } else if (std::strcmp(argv[i], "--prepare") == 0) {
       options->prepare = true;
+    } else if (std::strcmp(argv[i], "--druv") == 0 && i + 1 < argc) {
+      options->druv = argv[++i];
     } else {
       return false;
     }
@@ -113,13 +118,13 @@ void PrintRow(const char* what, const Timing& timing, const MailFile& file, cons
 }
 
 /// Times every command `runs` times on `file`; false when one of them failed.
-bool BenchSize(const MailFile& file, int runs, SizeResult* result) {
+bool BenchSize(const MailFile& file, int runs, const std::string& binary, SizeResult* result) {
   const Scratch scratch(fs::path(file.path).parent_path().string() + "/run", file.path);
   const std::string dir = scratch.path();
   std::vector<double> druv, sort, convert, floor, wc;
   for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up
     scratch.Clear();
-    const DruvRun run = druv::bench::RunDruv(DRUV_BINARY, dir, "MAIL.TXT");
+    const DruvRun run = druv::bench::RunDruv(binary, dir, "MAIL.TXT");
     scratch.Clear();
     const RunCost copy = druv::bench::RunCopyFloor(dir, "MAIL.TXT");
     const RunCost count = druv::bench::RunCommand({"wc", "-l", "MAIL.TXT"}, dir);
@@ -168,7 +173,7 @@ void PrintSize(const MailFile& file, int runs, const SizeResult& r) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: druv_bench [--runs N] [--quick] [--prepare]\n");
+    std::fprintf(stderr, "usage: druv_bench [--runs N] [--quick] [--prepare] [--druv PATH]\n");
     return 2;
   }
   std::vector<MailFile> files;
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
   std::vector<SizeResult> results;
   for (const MailFile& file : files) {
     SizeResult result;
-    if (!BenchSize(file, options.runs, &result)) return 1;
+    if (!BenchSize(file, options.runs, options.druv, &result)) return 1;
     PrintSize(file, options.runs, result);
     results.push_back(result);
   }
