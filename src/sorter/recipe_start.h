@@ -63,9 +63,10 @@ class StartPrefilter {
         std::memcpy(&head, line.data(), sizeof head);
         const std::array<uint32_t, kGroupSize>& tied = heads_[group];
         // Compared all at once, without a branch for each.
-        if ((head == tied[0]) | (head == tied[1]) | (head == tied[2]) | (head == tied[3])) {
-          return true;
-        }
+        const unsigned hits =
+            static_cast<unsigned>(head == tied[0]) | static_cast<unsigned>(head == tied[1]) |
+            static_cast<unsigned>(head == tied[2]) | static_cast<unsigned>(head == tied[3]);
+        if (hits != 0) return true;
       }
     }
     if (line.size() < kHeaderMinSize) return false;
