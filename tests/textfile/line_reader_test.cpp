@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,23 @@ TEST(LineReader, AgreesWithTheReferenceOnALargeMixedFile) {
   }
 }
 
+// Calls `check(input, path, ends, want, buffer_size)` for each input read from a file, by
+// both rules for line ends, at every buffer size up to one past the input's.
+template <typename Check>
+void ForEveryWayOfReading(std::span<const std::string> inputs, Check check) {
+  for (const std::string& input : inputs) {
+    testing::ScratchDir dir;
+    const std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, input);
+    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      const Lines want = ReferenceLines(input, ends);
+      for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
+        check(input, path, ends, want, buffer_size);
+      }
+    }
+  }
+}
+
 // Reads every line with NextHead, making every `take_every`-th one whole with TakeRest;
 // the rest of the others is passed over by the next read.
 Lines ReadHeads(const std::string& path, size_t buffer_size, LineEnds ends, size_t head,
@@ -222,37 +240,29 @@ TEST(LineReader, HeadsHoldALinesFirstBytesAndTheRestIsPassedOverOrTaken) {
       "long line\nwith\nline feeds\nonly\n"s,  // one line unless LF ends lines
       "ab\ncd\n\r\nef\r\n\rgh\n\n"s,
   };
-  for (const std::string& input : kInputs) {
-    testing::ScratchDir dir;
-    const std::string path = dir.File("in.txt");
-    testing::WriteFileBytes(path, input);
-    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
-      const Lines want = ReferenceLines(input, ends);
-      for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
-        for (size_t head : {1, 3}) {
-          for (size_t take_every : {1, 2, 1000}) {
-            bool line_feeds_only = false;
-            const Lines got =
-                ReadHeads(path, buffer_size, ends, head, take_every, &line_feeds_only);
-            const std::string where = ::testing::PrintToString(input) + " buffer " +
-                                      std::to_string(buffer_size) + " head " +
-                                      std::to_string(head) + " take " + std::to_string(take_every);
-            ASSERT_EQ(want.size(), got.size()) << where;
-            for (size_t i = 0; i < want.size(); ++i) {
-              if (i % take_every == 0) {
-                EXPECT_EQ(want[i], got[i]) << where << " line " << i;
-              } else {
-                EXPECT_TRUE(want[i].starts_with(got[i]) &&
-                            got[i].size() >= std::min(head, want[i].size()))
-                    << where << " line " << i << ": " << ::testing::PrintToString(got[i]);
-              }
-            }
-            EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), line_feeds_only) << where;
+  ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
+                                   const Lines& want, size_t buffer_size) {
+    for (size_t head : {1, 3}) {
+      for (size_t take_every : {1, 2, 1000}) {
+        bool line_feeds_only = false;
+        const Lines got = ReadHeads(path, buffer_size, ends, head, take_every, &line_feeds_only);
+        const std::string where = ::testing::PrintToString(input) + " buffer " +
+                                  std::to_string(buffer_size) + " head " + std::to_string(head) +
+                                  " take " + std::to_string(take_every);
+        ASSERT_EQ(want.size(), got.size()) << where;
+        for (size_t i = 0; i < want.size(); ++i) {
+          if (i % take_every == 0) {
+            EXPECT_EQ(want[i], got[i]) << where << " line " << i;
+          } else {
+            EXPECT_TRUE(want[i].starts_with(got[i]) &&
+                        got[i].size() >= std::min(head, want[i].size()))
+                << where << " line " << i << ": " << ::testing::PrintToString(got[i]);
           }
         }
+        EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), line_feeds_only) << where;
       }
     }
-  }
+  });
 }
 
 // PassOver, taking turns with Next, passes over exactly the lines Next would have read,
@@ -268,39 +278,32 @@ TEST(LineReader, PassesOverLinesAsNextWouldReadThem) {
       "d\r\ne\r\n"s,                                                        // the end mark
       std::string(100, 'x') + "\r\n" + std::string(70, 'y') + "\r\nz\r\n",  // past a block
   };
-  for (const std::string& input : kInputs) {
-    testing::ScratchDir dir;
-    const std::string path = dir.File("in.txt");
-    testing::WriteFileBytes(path, input);
-    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
-      const Lines want = ReferenceLines(input, ends);
-      for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
-        for (size_t most : {size_t{1}, size_t{2}, SIZE_MAX}) {
-          LineReader reader(buffer_size);
-          reader.Open(path, ends);
-          Lines got;
-          const auto pass = [&got](std::string_view line) {
-            if (line.starts_with("keep")) return false;
-            got.emplace_back(line);
-            return true;
-          };
-          std::string_view line;
-          for (;;) {
-            const size_t before = got.size();
-            const size_t passed = reader.PassOver(pass, most);
-            EXPECT_EQ(got.size() - before, passed);
-            EXPECT_LE(passed, most);
-            if (!reader.Next(&line)) break;
-            got.emplace_back(line);
-          }
-          const std::string where = ::testing::PrintToString(input) + " buffer " +
-                                    std::to_string(buffer_size) + " most " + std::to_string(most);
-          EXPECT_EQ(want, got) << where;
-          EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), reader.LineFeedsOnly()) << where;
-        }
+  ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
+                                   const Lines& want, size_t buffer_size) {
+    for (size_t most : {size_t{1}, size_t{2}, SIZE_MAX}) {
+      LineReader reader(buffer_size);
+      reader.Open(path, ends);
+      Lines got;
+      const auto pass = [&got](std::string_view line) {
+        if (line.starts_with("keep")) return false;
+        got.emplace_back(line);
+        return true;
+      };
+      std::string_view line;
+      for (;;) {
+        const size_t before = got.size();
+        const size_t passed = reader.PassOver(pass, most);
+        EXPECT_EQ(got.size() - before, passed);
+        EXPECT_LE(passed, most);
+        if (!reader.Next(&line)) break;
+        got.emplace_back(line);
       }
+      const std::string where = ::testing::PrintToString(input) + " buffer " +
+                                std::to_string(buffer_size) + " most " + std::to_string(most);
+      EXPECT_EQ(want, got) << where;
+      EXPECT_EQ(testing::ReferenceLineFeedsOnly(input), reader.LineFeedsOnly()) << where;
     }
-  }
+  });
 }
 
 TEST(LineReader, PassesOverALineFarLongerThanItsBuffer) {
