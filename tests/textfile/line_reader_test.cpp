@@ -272,7 +272,9 @@ TEST(LineReader, PassesOverLinesAsNextWouldReadThem) {
   const std::string kInputs[] = {
       "mail\r\ntext\r\nkeep\r\nmore\r\nkeep\r\nend"s,
       "a\rb\r\rkeep\rc\r\n\r\n\r"s,          // lone CRs and empty lines
+      "x\r\na\rb\r\rc\r\nd\n\re\r\n"s,       // ... after a line passed over
       "a\r\0\nb\r\nc\0d\r\ne\r\0"s,          // NULs after a CR and in a line
+      "x\r\na\r\0\nb\r\nc\r\0\0\nd\r\n"s,    // ... after a line passed over
       "a\nb\r\nc\n\rd\r\n\ne\r\r\nkeep\n"s,  // lone LFs, LF CR
       "a\r\nb\r\nc\x1a"
       "d\r\ne\r\n"s,                                                        // the end mark
