@@ -232,6 +232,8 @@ start_and_stop() {
   pid=$(druv_pid)
   keys C-z
   wait_for "Stopped" 10
+  # The shell may show "Stopped" a moment before it has written the settings.
+  wait_for_file "$scratch/$tag.after" 10
   same_settings "$tag.before" "$tag.after"
   echo "$pid"
 }
