@@ -135,13 +135,6 @@ uint32_t BytesEqualTo(const char* a, char c) {
 }
 #endif
 
-// The high bit of each byte of the result is set where that byte of `x` is zero; exact
-// for every byte, unlike the shorter form that can flag a byte above a true zero.
-constexpr uint64_t ZeroBytes(uint64_t x) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
 bool TextAtOffset(std::string_view line, size_t at, std::string_view text) {
   return std::memcmp(line.data() + at, text.data(), text.size()) == 0;
 }
@@ -205,8 +198,8 @@ class LineHead {
 };
 
 // The Meal-Master header test, "Recipe Ext" in one of columns 12-18, is tied to no first
-// byte, so every line meets it, and for most lines it is the only test: the sole byte at
-// which those columns may hold its first letter is looked for in one 8-byte load.
+// byte, so every line meets it, and for most lines it is the only test: the prefilter's
+// quick look at those columns rules most of them out.
 constexpr size_t kHeaderTest = 0;
 constexpr const StartMarker& kHeaderMarker = kStartMarkers[kHeaderTest];
 constexpr size_t kHeaderFirst = static_cast<size_t>(kHeaderMarker.first_col) - 1;
@@ -214,16 +207,6 @@ constexpr size_t kHeaderColumns =
     static_cast<size_t>(kHeaderMarker.last_col - kHeaderMarker.first_col) + 1;
 static_assert(kHeaderMarker.prefix.empty() && kHeaderColumns <= 8 &&
               kHeaderFirst + 8 <= kHeads[kHeaderTest].min_size);
-
-bool MayHoldHeaderMarker(std::string_view line) {
-  if (line.size() < kHeads[kHeaderTest].min_size) return false;
-  uint64_t bytes;
-  std::memcpy(&bytes, line.data() + kHeaderFirst, sizeof bytes);
-  const uint64_t first_letter = 0x0101010101010101ULL * static_cast<uint8_t>(kHeaderMarker.text[0]);
-  const uint64_t columns =
-      kHeaderColumns == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * kHeaderColumns)) - 1;
-  return (ZeroBytes(bytes ^ first_letter) & columns) != 0;
-}
 
 // The prefilter's heads of the markers tied to column 1 among `tests`, grouped by first
 // byte, each group without repeats; `fits` is false when the groups overflow the tables.
@@ -297,7 +280,7 @@ static_assert(StartPrefilter::kHeaderOffset == kHeaderFirst &&
 StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
   const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
   const unsigned candidates = kCandidates[head.first()] & tests;
-  if (candidates == 1u << kHeaderTest && !MayHoldHeaderMarker(line)) return {};
+  if (candidates == 1u << kHeaderTest && !StartPrefilter::MayHoldHeaderMarker(line)) return {};
   return RunStartTests(line, head, candidates);
 }
 

@@ -40,6 +40,13 @@ StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
 /// One look at the line's first bytes serves both tests.
 StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form);
 
+/// The high bit of each byte of the result is set where that byte of `x` is zero; exact
+/// for every byte, unlike the shorter form that can flag a byte above a true zero.
+constexpr uint64_t ZeroBytes(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 /// A first look at a line between recipes, cheap enough for every line of mail: false only
 /// for a line in which ExamineLineBetweenRecipes would find no start. Most mail lines begin
 /// with bytes no marker tied to column 1 begins with, and lack the header marker's first
@@ -69,6 +76,11 @@ class StartPrefilter {
         if (hits != 0) return true;
       }
     }
+    return MayHoldHeaderMarker(line);
+  }
+  /// False for a line that cannot hold the header marker: its first letter is looked for
+  /// in the columns the marker may begin at, in one 8-byte load.
+  static bool MayHoldHeaderMarker(std::string_view line) {
     if (line.size() < kHeaderMinSize) return false;
     uint64_t bytes;  // the columns the header marker may begin at, and one after them
     std::memcpy(&bytes, line.data() + kHeaderOffset, sizeof bytes);
@@ -88,12 +100,6 @@ class StartPrefilter {
   // The high bits of the bytes the marker may begin at.
   static constexpr uint64_t kHeaderColumns =
       0x8080808080808080ULL & ((uint64_t{1} << (8 * kHeaderColumnCount)) - 1);
-
-  /// The high bit of each byte is set where that byte of `x` is zero; exact for every byte.
-  static constexpr uint64_t ZeroBytes(uint64_t x) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-  }
 
   // For each byte, the group of heads of the markers tied to column 1 that begin with it.
   Groups group_of_first_byte_{};
