@@ -64,7 +64,7 @@ std::string HelpText() {
          "\n"
          "FILE answers the prompt for the input file's name. When standard input is a\n"
          "terminal, DRUV runs on it: keys come from it and the screen goes to it, on\n"
-         "/dev/tty when standard output is redirected. In a window smaller than 80x25\n"
+         "/dev/tty when standard output is redirected. In a window smaller than 80x24\n"
          "it waits until the window is enlarged. When standard input is not a terminal,\n"
          "the first line of input answers the prompt, each key wait takes one byte, and\n"
          "the screen is written as 25 lines of text at each key wait and at the end.\n"
