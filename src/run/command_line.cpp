@@ -101,6 +101,7 @@ std::string HelpText() {
   }
   text +=
       "\n"
+      "On a terminal DRUV needs a window of at least 80x24 and waits until it has one.\n"
       "When standard input is not a terminal DRUV runs headless: the first line of\n"
       "input answers the prompt, each key wait takes one byte, and each screen is\n"
       "written to standard output as 25 lines of text.\n"
