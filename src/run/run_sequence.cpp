@@ -107,11 +107,18 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     LineReader input(LineReader::kDefaultBufferSize, ReadMode::kAhead);
     input.Open(input_name, options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn);
     RefuseOwnWorkFile(input_name);
+    ProgressTracks tracks;
+    CaseSettings settings;
+    try {
+      // Read before any file is emptied, so a run that fails on DRUV.CFG changes nothing.
+      settings = LoadSettings();
+    } catch (const FileFailure&) {
+      tracks.DrawLabels(screen_);  // its report stands below the labels, as it always has
+      throw;
+    }
     SortFiles sort_files;
     sort_files.CreateAll();
-    ProgressTracks tracks;
     tracks.DrawLabels(screen_);
-    CaseSettings settings = LoadSettings();
     SortPhase sort_phase(console_, input, sort_files, tracks, settings,
                          SortOptions{.mmmmm_form = options_.mmmmm_form});
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
