@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/ask_line.h"
+#include "console/cp437.h"
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
@@ -95,7 +96,7 @@ std::string RunSequence::AskInputFileName() {
   if (!options_.input_file) return AskLine(console_, kInputPrompt);
   screen_.WriteText(kInputPrompt);
   screen_.WriteText("? ");
-  screen_.WriteLine(*options_.input_file);
+  screen_.WriteLine(ShownText(*options_.input_file));
   return *options_.input_file;
 }
 
@@ -135,7 +136,9 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
-  if (line_feeds_only && !options_.lf_line_ends) WriteWrapped(screen_, LineFeedHint(input_name));
+  if (line_feeds_only && !options_.lf_line_ends) {
+    WriteWrapped(screen_, ShownText(LineFeedHint(input_name)));
+  }
   screen_.SetCursor(true);
   return kExitComplete;
 }
@@ -164,9 +167,11 @@ void RunSequence::RunConversionPhase() {
 
 void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
-  WriteWrapped(screen_, failure.Report());
+  // Names in a report are shown as typed; the texts around them are plain ASCII.
+  WriteWrapped(screen_, ShownText(failure.Report()));
   if (IsMissingSettings(failure)) {
-    WriteWrapped(screen_, MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces())));
+    WriteWrapped(screen_,
+                 ShownText(MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces()))));
   }
   screen_.WriteLine("Hit any key to return to system");
   console_.WaitForAnyKey();

@@ -87,6 +87,11 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
        false, "0,0,0\r\n",
        "File not found: recipes from the spring swap of the kitchen club mailing list of 1994.txt",
        false},
+      // A name is shown as typed: a character as its glyph, "?" where none shows it.
+      {"UTF-8 name", "M\xC3\xBCsli.txt\n", false, "0,0,0\r\n", "File not found: M\xC3\xBCsli.txt",
+       false},
+      {"name without glyphs", "\xE2\x82\xACuro\xFF.txt\n", false, "0,0,0\r\n",
+       "File not found: ?uro?.txt", false},
       {"bad settings value", "MAIL.TXT\n", true, "0,1,zero\r\n",
        "Bad value in settings file: DRUV.CFG (\"zero\" is not a whole number from -32768 to "
        "32767)",
