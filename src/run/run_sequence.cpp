@@ -153,6 +153,7 @@ void RunSequence::RunConversionPhase() {
 void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
   WriteWrapped(screen_, failure.Report());
+  console_.device().ReportFailure(failure.Report());
   if (IsMissingSettings(failure)) {
     WriteWrapped(screen_, MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces())));
   }

@@ -105,13 +105,30 @@ prompt_on_last_row() {
 type_text "ulimit -c 0"  # the crash below leaves no core file
 keys Enter
 
-# -- A window smaller than 80x25 --------------------------------------------------------
+# -- A window of 80x24, and one smaller -------------------------------------------------
+
+# 80x24 shows every screen: no notice, the whole run, the prompt on the last row after it.
+resize 80 24
+start rows24
+wait_for "$prompt" 10
+screen_has "Bytes free"
+type_text "MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+row_has 23 "$wait_convert"
+capture | grep -qF -- "$notice" && fail "a notice at 80x24"
+type_text " "
+wait_for "$wait_exit" 20
+screen_has "CompuChef recipes converted"
+type_text " "
+ended rows24 0
+resize 80 25
 
 # Typed keys are dropped while the notice stands; once the window is large enough the
 # screen is drawn whole and the run goes on where it stopped.
-resize 80 24
+resize 80 23
 start small
-wait_for "this one is 80 x 24" 10
+wait_for "this one is 80 x 23" 10
 screen_has "$notice"
 keys Enter
 type_text "abc"
@@ -139,7 +156,7 @@ type_text " "
 ended small 0
 
 # An error screen is drawn in full before the run ends on it.
-resize 80 24
+resize 80 23
 start error BAD.TXT
 wait_for "$notice" 10
 resize 80 25
