@@ -12,6 +12,7 @@
 #include "convert/converters.h"
 #include "run/default_settings.h"
 #include "run/error_screens.h"
+#include "run/work_files.h"
 #include "settings/settings.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
@@ -46,24 +47,6 @@ std::string LineFeedHint(const std::string& input_name) {
   return name + " was read as one single line: its lines end in a line feed alone, and " +
          "DRUV ends a line only at a carriage return. To read its line feeds as line ends, " +
          "run: druv --lf " + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") + name;
-}
-
-/// Refuses an input that is one of the files the run is about to empty or append to,
-/// before any of them is touched, so a slip of the finger cannot change the user's mail.
-void RefuseOwnWorkFile(const std::string& input_name) {
-  FileIdentity input;
-  if (!IdentifyFile(input_name, &input)) return;  // the open will report it
-  auto refuse_if_same = [&](std::string_view name, std::string_view what) {
-    FileIdentity work;
-    if (IdentifyFile(std::string(name), &work) && work == input) {
-      throw FileFailure{"Input file is a work file of this program", input_name,
-                        "the run would " + std::string(what) + " " + std::string(name)};
-    }
-  };
-  for (std::string_view name : kSortFileNames) refuse_if_same(name, "empty");
-  for (const ConverterEntry& converter : kConverters) {
-    refuse_if_same(converter.output_file(), converter.appends() ? "append to" : "empty");
-  }
 }
 
 }  // namespace
@@ -107,7 +90,12 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     // between the phases: files closed, counters and settings gone.
     LineReader input(LineReader::kDefaultBufferSize, ReadMode::kAhead);
     input.Open(input_name, options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn);
-    RefuseOwnWorkFile(input_name);
+    const std::vector<WorkFile> work_files = WorkFilesOf(options_);
+    RefuseInputAmong(input_name, work_files);
+    CheckWorkFiles(work_files);
+    if (!folder_lock_.TryLock(".")) {
+      throw FileFailure{"Another DRUV run is working in this folder", "", ""};
+    }
     SortFiles sort_files;
     sort_files.CreateAll();
     ProgressTracks tracks;
@@ -169,6 +157,7 @@ void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
   // Names in a report are shown as typed; the texts around them are plain ASCII.
   WriteWrapped(screen_, ShownText(failure.Report()));
+  console_.device().ReportFailure(failure.Report());
   if (IsMissingSettings(failure)) {
     WriteWrapped(screen_,
                  ShownText(MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces()))));
