@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/ask_line.h"
+#include "console/cp437.h"
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
@@ -12,6 +13,7 @@
 #include "run/default_settings.h"
 #include "run/error_screens.h"
 #include "run/last_screen_notes.h"
+#include "run/work_files.h"
 #include "settings/settings.h"
 #include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
@@ -27,25 +29,6 @@ namespace {
 constexpr int kBoxTop = 4, kBoxBottom = 18, kBoxLeft = 20, kBoxRight = 61;
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
-
-/// Refuses an input that is one of the files the run is about to empty or append to,
-/// before any of them is touched, so a slip of the finger cannot change the user's mail.
-void RefuseOwnWorkFile(const std::string& input_name, bool keep_going) {
-  FileIdentity input;
-  if (!IdentifyFile(input_name, &input)) return;  // the open will report it
-  auto refuse_if_same = [&](std::string_view name, std::string_view what) {
-    FileIdentity work;
-    if (IdentifyFile(std::string(name), &work) && work == input) {
-      throw FileFailure{"Input file is a work file of this program", input_name,
-                        "the run would " + std::string(what) + " " + std::string(name)};
-    }
-  };
-  for (std::string_view name : kSortFileNames) refuse_if_same(name, "empty");
-  if (keep_going) refuse_if_same(kRejectsFileName, "empty");
-  for (const ConverterEntry& converter : kConverters) {
-    refuse_if_same(converter.output_file(), converter.appends() ? "append to" : "empty");
-  }
-}
 
 // The set-aside count on the sort screen, below the key prompt.
 constexpr int kSetAsideRow = 24, kSetAsideCol = 17;
@@ -88,7 +71,7 @@ std::string RunSequence::AskInputFileName() {
   if (!options_.input_file) return AskLine(console_, kInputPrompt);
   screen_.WriteText(kInputPrompt);
   screen_.WriteText("? ");
-  screen_.WriteLine(*options_.input_file);
+  screen_.WriteLine(ShownText(*options_.input_file));
   return *options_.input_file;
 }
 
@@ -105,7 +88,12 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     input.Open(input_name, ends);
     // Every file is known to be there, and none a work file, before any file is touched.
     for (const std::string& name : options_.more_input_files) CheckReadable(name);
-    for (const std::string& name : files) RefuseOwnWorkFile(name, options_.keep_going);
+    const std::vector<WorkFile> work_files = WorkFilesOf(options_);
+    for (const std::string& name : files) RefuseInputAmong(name, work_files);
+    CheckWorkFiles(work_files);
+    if (!folder_lock_.TryLock(".")) {
+      throw FileFailure{"Another DRUV run is working in this folder", "", ""};
+    }
     SortFiles sort_files;
     sort_files.CreateAll();
     RejectsFile rejects;
@@ -119,7 +107,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
                                      .line_ends = ends},
                          options_.keep_going ? &rejects : nullptr);
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
-      ShowErrorScreen(console_, *fault, files.size() > 1 ? files[fault->file] : "");
+      ShowErrorScreen(console_, *fault, files.size() > 1 ? ShownText(files[fault->file]) : "");
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
@@ -146,6 +134,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
+  for (std::string& note : notes) note = ShownText(note);
   WriteLastScreenNotes(screen_, notes);
   screen_.SetCursor(true);
   return set_aside > 0 ? kExitRecipeError : kExitComplete;
@@ -175,9 +164,12 @@ void RunSequence::RunConversionPhase() {
 
 void RunSequence::ShowFailureReport(const FileFailure& failure) {
   if (screen_.cursor().col != 1) screen_.WriteLine();
-  WriteWrapped(screen_, failure.Report());
+  // Names in a report are shown as typed; the texts around them are plain ASCII.
+  WriteWrapped(screen_, ShownText(failure.Report()));
+  console_.device().ReportFailure(failure.Report());
   if (IsMissingSettings(failure)) {
-    WriteWrapped(screen_, MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces())));
+    WriteWrapped(screen_,
+                 ShownText(MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces()))));
   }
   screen_.WriteLine("Hit any key to return to system");
   console_.WaitForAnyKey();

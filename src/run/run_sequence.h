@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "textfile/file_failure.h"
+#include "textfile/folder_lock.h"
 
 namespace druv {
 
@@ -45,6 +46,7 @@ class RunSequence {
   Console& console_;
   Screen& screen_;
   RunOptions options_;
+  FolderLock folder_lock_;  // taken before the first file is emptied, held to the end
 };
 
 }  // namespace druv

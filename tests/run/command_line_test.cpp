@@ -56,16 +56,18 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   EXPECT_EQ("unknown option: --bogus", ParseCommandLine({"--bogus"}).error);
 }
 
-TEST(CommandLine, HelpNamesEveryOption) {
+TEST(CommandLine, HelpNamesEveryOptionAndFitsATerminal) {
   const std::string help = HelpText();
-  for (const char* option :
-       {"--lf", "--mmmmm", "-k", "--keep-going", "--help", "--version", "[FILE]..."}) {
+  for (const char* option : {"--lf", "--mmmmm", "-k, --keep-going", "-h, --help", "--version",
+                             "  --  ", "[FILE]...", "man druv"}) {
     EXPECT_NE(std::string::npos, help.find(option)) << option;
   }
-  for (size_t start = 0, end; start < help.size(); start = end + 1) {
+  size_t rows = 0;
+  for (size_t start = 0, end; start < help.size(); start = end + 1, ++rows) {
     end = help.find('\n', start);
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
   }
+  EXPECT_LE(rows, 24u) << help;  // whole on an 80x24 terminal; the rest is in the manual
 }
 
 }  // namespace
