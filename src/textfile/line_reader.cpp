@@ -65,6 +65,10 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
     }
   }
   path_ = path;
+  regular_ = known && S_ISREG(info.st_mode);
+  after_mark_text_ = false;
+  after_mark_bytes_ = 0;
+  after_mark_exact_ = true;
   pos_ = end_ = 0;
   source_done_ = false;
   skip_lf_ = false;
@@ -74,6 +78,19 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   at_file_start_ = true;
   mark_skipped_ = 0;
   saw_cr_ = saw_lf_ = false;
+}
+
+void CheckReadable(const std::string& path) {
+  if (path.empty()) throw FailureFor(ENOENT, path);
+  int fd;
+  while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
+    CheckForStop();
+  }
+  if (fd < 0) throw FailureFor(errno, path);
+  struct stat info;
+  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  close(fd);
+  if (folder) throw FailureFor(EISDIR, path);
 }
 
 void LineReader::Close() {
@@ -204,7 +221,26 @@ bool LineReader::TakeText(const char* text, size_t size, bool keep) {
     assembled_.append(text, piece_end - text);
     text = piece_end + (nul != nullptr ? 1 : 0);
   }
+  if (mark != nullptr) MeasureAfterEndMark(stop);
   return mark == nullptr;
+}
+
+void LineReader::MeasureAfterEndMark(const char* mark) {
+  auto measure = [this](const char* from, const char* to) {
+    after_mark_bytes_ += static_cast<uint64_t>(to - from);
+    for (; from < to && !after_mark_text_; ++from) {
+      const char c = *from;
+      after_mark_text_ =
+          c != kNul && c != kEndMark && c != kCr && c != kLf && c != ' ' && c != '\t';
+    }
+  };
+  measure(mark + 1, buffer_.get() + end_);
+  // Another file may never end (a pipe kept open): it is left as it is.
+  if (!regular_) {
+    after_mark_exact_ = false;
+    return;
+  }
+  while (Fill()) measure(buffer_.get(), buffer_.get() + end_);
 }
 
 bool LineReader::Fill() {

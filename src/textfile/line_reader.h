@@ -71,6 +71,15 @@ class LineReader {
   /// True once what was read holds a line feed but not one carriage return: a file from
   /// a system that ends lines with LF alone, read as one line unless LF ends lines.
   bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
+  /// True once what was read holds a line feed.
+  bool SawLineFeed() const { return saw_lf_; }
+  /// True once an end mark (byte 26) was met with text after it: bytes other than
+  /// blanks, tabs, line ends, NULs and more end marks, which are padding.
+  bool TextAfterEndMark() const { return after_mark_text_; }
+  /// The bytes after the end mark, none of them read as lines. Exact for a regular file;
+  /// of another only those that had come with the mark are counted.
+  uint64_t BytesAfterEndMark() const { return after_mark_bytes_; }
+  bool BytesAfterEndMarkExact() const { return after_mark_exact_; }
   /// Reads of the file so far: one more each time the reader had to wait for the file.
   uint64_t blocks_read() const { return blocks_read_; }
 
@@ -125,6 +134,9 @@ class LineReader {
   bool TakeText(const char* text, size_t size, bool keep);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
+  /// Counts what follows the end mark at `mark` in the buffer, reading a regular file on
+  /// to its end.
+  void MeasureAfterEndMark(const char* mark);
 
   int fd_ = -1;
   std::string path_;
@@ -147,10 +159,18 @@ class LineReader {
   bool line_open_ = false;       // the line handed out last has bytes not read yet
   SpecialByteScan scan_;         // over buffer_[0..end_)
   uint64_t blocks_read_ = 0;     // calls of read(2) that brought bytes
+  bool regular_ = false;         // a regular file, whose end a read always reaches soon
+  bool after_mark_text_ = false;
+  uint64_t after_mark_bytes_ = 0;
+  bool after_mark_exact_ = true;
   // Reads a regular file larger than one block a block ahead; null reads as it goes.
   std::unique_ptr<ReadAhead> read_ahead_;
   std::string assembled_;  // a line that needed rewriting (NUL, LF) is built here
 };
+
+/// Throws the FileFailure that LineReader::Open would meet on `path` now ("File not
+/// found", a folder, ...), without waiting for a writer to a FIFO and without reading.
+void CheckReadable(const std::string& path);
 
 template <class Pass>
 size_t LineReader::PassOver(Pass&& pass, size_t most) {

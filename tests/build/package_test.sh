@@ -31,7 +31,7 @@ deb=${debs[0]}
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == druv ]] || fail "Package is '$(field Package)'"
-version=$("$built" --version)
+version=$("$built" --version | head -n 1)
 [[ "DRUV $(field Version)" == "$version" ]] || fail "Version $(field Version) is not $version"
 for name in Maintainer Description Section Architecture; do
   [[ -n $(field "$name") ]] || fail "no $name field"
