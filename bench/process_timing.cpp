@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace druv::bench {
 namespace {
@@ -64,7 +65,8 @@ RunCost CatInto(const std::string& from, const std::string& dir, const std::stri
 
 }  // namespace
 
-DruvRun RunDruv(const std::string& binary, const std::string& dir, const std::string& input_name) {
+DruvRun RunDruv(const std::string& binary, const std::vector<std::string>& options,
+                const std::string& dir, const std::string& input_name) {
   DruvRun run;
   int to_child[2], from_child[2];
   if (pipe2(to_child, O_CLOEXEC) != 0) return run;
@@ -81,7 +83,9 @@ DruvRun RunDruv(const std::string& binary, const std::string& dir, const std::st
   close(to_child[1]);
 
   const Clock::time_point start = Clock::now();
-  const pid_t pid = written ? Start({binary}, dir, to_child[0], from_child[1]) : -1;
+  std::vector<std::string> argv = {binary};
+  argv.insert(argv.end(), options.begin(), options.end());
+  const pid_t pid = written ? Start(argv, dir, to_child[0], from_child[1]) : -1;
   close(to_child[0]);
   close(from_child[1]);
   // Each dump is 25 lines: the first ends the sort phase, the second the conversion phase.
@@ -122,6 +126,25 @@ RunCost RunCommand(const std::vector<std::string>& argv, const std::string& dir)
   close(none_in);
   close(none_out);
   return cost;
+}
+
+std::string CommandOutput(const std::vector<std::string>& argv) {
+  std::string output;
+  int from_child[2];
+  if (pipe2(from_child, O_CLOEXEC) != 0) return output;
+  const int none = OpenDevNull(O_RDONLY);
+  const pid_t pid = Start(argv, ".", none, from_child[1]);
+  close(none);
+  close(from_child[1]);
+  char chunk[4096];
+  for (ssize_t got;
+       output.size() < (1 << 20) && (got = read(from_child[0], chunk, sizeof chunk)) > 0;) {
+    output.append(chunk, static_cast<size_t>(got));
+  }
+  close(from_child[0]);
+  RunCost cost;
+  Reap(pid, &cost);
+  return output;
 }
 
 }  // namespace druv::bench

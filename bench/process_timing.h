@@ -20,14 +20,19 @@ struct DruvRun {
   double convert_seconds = 0;  // from there to the second dump (the wait before the exit)
 };
 
-/// Runs `binary` in `dir` on the input `input_name`: standard input gives the name and two
-/// key bytes, the screen dumps are read and dropped.
-DruvRun RunDruv(const std::string& binary, const std::string& dir, const std::string& input_name);
+/// Runs `binary` with `options` in `dir` on the input `input_name`: standard input gives the
+/// name and two key bytes, the screen dumps are read and dropped.
+DruvRun RunDruv(const std::string& binary, const std::vector<std::string>& options,
+                const std::string& dir, const std::string& input_name);
 
 /// The copy floor in `dir`: `cat IN > A && cat A > B`, with IN `input_name`.
 RunCost RunCopyFloor(const std::string& dir, const std::string& input_name);
 
 /// Runs `argv` (found in PATH) in `dir`, standard input empty, standard output dropped.
 RunCost RunCommand(const std::vector<std::string>& argv, const std::string& dir);
+
+/// What `argv` writes to standard output (up to 1 MiB), standard input empty; empty when
+/// it cannot be started.
+std::string CommandOutput(const std::vector<std::string>& argv);
 
 }  // namespace druv::bench

@@ -1,14 +1,20 @@
 // Throughput of whole headless druv runs against the cost of copying the input twice.
-// For each input size (16 MB and 256 MB of generated mail, kept in the build folder between
-// runs) it alternates, after one warm-up each: a whole druv run (both phases), the copy
-// floor `cat IN > A && cat A > B` on the same file and disk, and `wc -l IN`. It prints
-// their medians and spread (slowest minus fastest, over the median), the ratio to the
-// floor, MB/s of input (1 MB = 10^6 bytes), druv's peak resident memory, and druv's two
-// phases apart as its screen dumps mark them.
+// Each case is an input of generated mail (kept in the build folder between runs) and the
+// options druv runs with; for each case it alternates, after one warm-up each: a whole
+// druv run (both phases), the copy floor `cat IN > A && cat A > B` on the same file and
+// disk, and `wc -l IN`. It prints their medians and spread (slowest minus fastest, over
+// the median), the ratio to the floor, MB/s of input (1 MB = 10^6 bytes), druv's peak
+// resident memory, and druv's two phases apart as its screen dumps mark them; at the end a
+// table of every case, as ratios to the floor of its own input in this run.
+//
+// The cases, at 16 MB and 256 MB each: a recipe echo (a third of its lines in recipes);
+// recipe swaps (over 80 % in recipes, every kind, Meal-Master in all its forms with
+// sections); the swaps with LF line ends under --lf --mmmmm; and the swaps under --json,
+// when the binary's --help names that option.
 //
 //   druv_bench [--runs N] [--quick] [--prepare] [--druv PATH]
 //     --runs N    timed runs of each command (default 5)
-//     --quick     the 16 MB input only
+//     --quick     the 16 MB inputs only
 //     --prepare   only make sure the inputs exist and print their paths
 //     --druv PATH the druv binary to time (default: the one built with the benchmark),
 //                 so another build is measured against the same floor
@@ -32,9 +38,26 @@ namespace {
 namespace fs = std::filesystem;
 using druv::bench::DruvRun;
 using druv::bench::MailFile;
+using druv::bench::MailMix;
+using druv::bench::MailShape;
 using druv::bench::RunCost;
 
 constexpr int kSizesMb[] = {16, 256};
+
+/// One input and the options druv runs with on it.
+struct Case {
+  const char* name;
+  MailShape shape;
+  std::vector<std::string> options;
+  bool needs_json = false;  // run only by a binary that has --json
+};
+
+const Case kCases[] = {
+    {"echo", {MailMix::kEcho, false}, {}},
+    {"dense", {MailMix::kRecipeDense, false}, {}},
+    {"dense LF --lf --mmmmm", {MailMix::kRecipeDense, true}, {"--lf", "--mmmmm"}},
+    {"dense --json", {MailMix::kRecipeDense, false}, {"--json"}, true},
+};
 
 struct Options {
   int runs = 5;
@@ -118,13 +141,14 @@ void PrintRow(const char* what, const Timing& timing, const MailFile& file, cons
 }
 
 /// Times every command `runs` times on `file`; false when one of them failed.
-bool BenchSize(const MailFile& file, int runs, const std::string& binary, SizeResult* result) {
+bool BenchSize(const MailFile& file, const std::vector<std::string>& options, int runs,
+               const std::string& binary, SizeResult* result) {
   const Scratch scratch(fs::path(file.path).parent_path().string() + "/run", file.path);
   const std::string dir = scratch.path();
   std::vector<double> druv, sort, convert, floor, wc;
   for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up
     scratch.Clear();
-    const DruvRun run = druv::bench::RunDruv(binary, dir, "MAIL.TXT");
+    const DruvRun run = druv::bench::RunDruv(binary, options, dir, "MAIL.TXT");
     scratch.Clear();
     const RunCost copy = druv::bench::RunCopyFloor(dir, "MAIL.TXT");
     const RunCost count = druv::bench::RunCommand({"wc", "-l", "MAIL.TXT"}, dir);
@@ -154,10 +178,17 @@ bool BenchSize(const MailFile& file, int runs, const std::string& binary, SizeRe
   return true;
 }
 
-void PrintSize(const MailFile& file, int runs, const SizeResult& r) {
-  std::printf("\n%.1f MB of mail: %lld lines, %lld recipes; medians of %d runs each\n", r.megabytes,
-              static_cast<long long>(file.counts.lines),
-              static_cast<long long>(file.counts.recipes), runs);
+double Percent(int64_t part, int64_t whole) {
+  return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+void PrintSize(const char* name, const MailFile& file, int runs, const SizeResult& r) {
+  std::printf(
+      "\n%s, %.1f MB: %lld lines, %lld recipes holding %.0f%% of the lines; medians of %d "
+      "runs each\n",
+      name, r.megabytes, static_cast<long long>(file.counts.lines),
+      static_cast<long long>(file.counts.recipes),
+      Percent(file.counts.recipe_lines, file.counts.lines), runs);
   std::printf("  %-34s %11s %6s %12s %15s %7s\n", "", "median", "spread", "input", "per line",
               "floor");
   PrintRow("druv, both phases", r.druv, file, r.floor);
@@ -168,6 +199,58 @@ void PrintSize(const MailFile& file, int runs, const SizeResult& r) {
   std::printf("  druv peak resident memory %.1f MiB\n", static_cast<double>(r.peak_rss_kib) / 1024);
 }
 
+// One case at one size, timed.
+struct CaseResult {
+  const Case* what;
+  MailFile file;
+  SizeResult result;
+};
+
+void PrintTable(const std::vector<CaseResult>& results) {
+  std::printf("\nEvery case as ratios to the copy floor of its own input, taken in this run:\n");
+  std::printf("  %-22s %6s %7s %6s %6s %7s %7s %7s %8s\n", "case", "MB", "recipe", "whole", "sort",
+              "convert", "floor", "MB/s", "RSS MiB");
+  for (const CaseResult& c : results) {
+    const SizeResult& r = c.result;
+    std::printf("  %-22s %6.0f %6.0f%% %5.2fx %5.2fx %6.2fx %5.0f ms %7.0f %8.1f\n", c.what->name,
+                r.megabytes, Percent(c.file.counts.recipe_lines, c.file.counts.lines),
+                r.druv.median / r.floor.median, r.sort.median / r.floor.median,
+                r.convert.median / r.floor.median, r.floor.median * 1e3,
+                r.megabytes / r.druv.median, static_cast<double>(r.peak_rss_kib) / 1024);
+  }
+}
+
+// The targets, read off the largest input of each case, and its time per MB against the
+// smallest's.
+void PrintTargets(const std::vector<CaseResult>& results) {
+  std::printf(
+      "\nTargets: at most 2.0x the floor, peak RSS under 8 MiB, time per MB at most "
+      "1.15x from the smallest input to the largest\n");
+  for (const Case& what : kCases) {
+    const CaseResult* small = nullptr;
+    const CaseResult* large = nullptr;
+    for (const CaseResult& c : results) {
+      if (c.what != &what) continue;
+      if (small == nullptr) small = &c;
+      large = &c;
+    }
+    if (large == nullptr) continue;
+    const SizeResult& l = large->result;
+    std::printf("  %-22s %.2fx at %.0f MB, %.1f MiB", what.name, l.druv.median / l.floor.median,
+                l.megabytes, static_cast<double>(l.peak_rss_kib) / 1024);
+    if (small != large) {
+      const SizeResult& s = small->result;
+      std::printf(", per MB %.2fx of %.0f MB",
+                  (l.druv.median / l.megabytes) / (s.druv.median / s.megabytes), s.megabytes);
+    }
+    std::printf("\n");
+  }
+}
+
+bool HasJsonOption(const std::string& binary) {
+  return druv::bench::CommandOutput({binary, "--help"}).find("--json") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,43 +259,34 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: druv_bench [--runs N] [--quick] [--prepare] [--druv PATH]\n");
     return 2;
   }
-  std::vector<MailFile> files;
+  const bool has_json = HasJsonOption(options.druv);
+  std::vector<CaseResult> cases;
   for (int megabytes : kSizesMb) {
     if (options.quick && megabytes != kSizesMb[0]) continue;
-    MailFile file;
-    std::string err;
-    if (!druv::bench::EnsureMailFile(DRUV_BENCH_DATA, megabytes, &file, &err)) {
-      std::fprintf(stderr, "druv_bench: %s\n", err.c_str());
-      return 1;
+    for (const Case& what : kCases) {
+      if (what.needs_json && !has_json) continue;
+      CaseResult c{&what, {}, {}};
+      std::string err;
+      if (!druv::bench::EnsureMailFile(DRUV_BENCH_DATA, megabytes, what.shape, &c.file, &err)) {
+        std::fprintf(stderr, "druv_bench: %s\n", err.c_str());
+        return 1;
+      }
+      cases.push_back(c);
     }
-    files.push_back(file);
   }
   if (options.prepare) {
-    for (const MailFile& file : files) std::printf("%s\n", file.path.c_str());
+    for (const CaseResult& c : cases) std::printf("%s\n", c.file.path.c_str());
     return 0;
   }
 
-  std::printf("druv_bench: %s build, %u cores; druv, the copy floor and wc -l alternate\n",
-              DRUV_BUILD_TYPE, std::thread::hardware_concurrency());
-  std::vector<SizeResult> results;
-  for (const MailFile& file : files) {
-    SizeResult result;
-    if (!BenchSize(file, options.runs, options.druv, &result)) return 1;
-    PrintSize(file, options.runs, result);
-    results.push_back(result);
+  std::printf("druv_bench: %s build, %u cores; druv, the copy floor and wc -l alternate%s\n",
+              DRUV_BUILD_TYPE, std::thread::hardware_concurrency(),
+              has_json ? "" : " (no --json in this binary: its case is left out)");
+  for (CaseResult& c : cases) {
+    if (!BenchSize(c.file, c.what->options, options.runs, options.druv, &c.result)) return 1;
+    PrintSize(c.what->name, c.file, options.runs, c.result);
   }
-
-  // The targets are read off the largest input.
-  const SizeResult& large = results.back();
-  std::printf("\ndruv / copy floor %.2fx (target at most 2.0x); peak RSS %.1f MiB (under 8)",
-              large.druv.median / large.floor.median,
-              static_cast<double>(large.peak_rss_kib) / 1024);
-  if (results.size() > 1) {
-    const SizeResult& small = results.front();
-    std::printf("; time per MB, %.0f MB vs %.0f MB: %.2fx (at most 1.15x)", large.megabytes,
-                small.megabytes,
-                (large.druv.median / large.megabytes) / (small.druv.median / small.megabytes));
-  }
-  std::printf("\n");
+  PrintTable(cases);
+  PrintTargets(cases);
   return 0;
 }

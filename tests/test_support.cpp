@@ -81,16 +81,25 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
   int to_child[2];
   int from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
+  int err_from_child[2];
+  if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(err_from_child) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(to_child[0], 0);
     dup2(from_child[1], 1);
-    close(to_child[0]);
-    close(to_child[1]);
-    close(from_child[0]);
-    close(from_child[1]);
+    dup2(err_from_child[1], 2);
+    for (int* ends : {to_child, from_child, err_from_child}) {
+      close(ends[0]);
+      close(ends[1]);
+    }
+    if (!setup.stdout_path.empty()) {
+      const int out = open(setup.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 1) != 1) _exit(124);
+      close(out);
+    }
     if (setup.close_stdin) close(0);
     auto limit = [](int resource, long long bytes) {
       if (bytes < 0) return;
@@ -111,6 +120,13 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
   }
   close(to_child[0]);
   close(from_child[1]);
+  close(err_from_child[1]);
+  RunResult result;
+  std::thread err_reader([fd = err_from_child[0], &result] {
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) result.err.append(chunk, n);
+    close(fd);
+  });
   // Feed standard input from a thread so a large dump cannot block the child.
   std::thread feeder([fd = to_child[1], input] {
     size_t done = 0;
@@ -136,11 +152,11 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
       kill(pid, SIGKILL);
     });
   }
-  RunResult result;
   char chunk[65536];
   for (ssize_t n; (n = read(from_child[0], chunk, sizeof chunk)) > 0;) result.out.append(chunk, n);
   close(from_child[0]);
   feeder.join();
+  err_reader.join();
   if (stopper.joinable()) stopper.join();
   int status = 0;
   rusage usage{};

@@ -65,6 +65,7 @@ bool FileExists(const std::string& path);
 struct RunResult {
   int exit_status = -1;
   std::string out;      // standard output: the headless screen dumps
+  std::string err;      // standard error
   long max_rss_kb = 0;  // the child's peak resident memory
 };
 /// Hostile surroundings for a run of the binary.
@@ -74,6 +75,7 @@ struct RunSetup {
   bool close_stdin = false;            // standard input closed instead of the pipe
   int stop_signal = 0;                 // sent once `signal_after_ms` have passed
   int signal_after_ms = 0;
+  std::string stdout_path = "";  // standard output goes to this file (say /dev/full), not the pipe
 };
 /// Runs the built druv in `dir` with `args`, feeding `input` to standard input. A child
 /// still running 20 s after a stop signal is killed (exit status 128 + 9).

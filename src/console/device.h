@@ -30,6 +30,9 @@ class Device {
   /// Devices fed by lines (headless) return the next typed answer here; an interactive
   /// device returns empty and the answer is read key by key.
   virtual std::optional<std::string> ReadAnswerLine() { return std::nullopt; }
+  /// The report of a failure that ends the run, given once besides the screen that shows
+  /// it. A terminal shows it on the screen only; headless, scripts read it from stderr.
+  virtual void ReportFailure(const std::string& /*report*/) {}
   /// The program is ending: show the last screen; the device restores what it changed.
   /// Ending on a stop signal, a terminal leaves its cursor below the screen.
   virtual void Finish(const Screen& screen) = 0;

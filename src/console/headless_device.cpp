@@ -44,7 +44,7 @@ std::optional<Key> HeadlessDevice::PollKey() {
 }
 
 std::optional<Key> HeadlessDevice::WaitKey(const Screen& screen) {
-  Write(Dump(screen));
+  WriteTo(out_fd_, Dump(screen));
   return PollKey();
 }
 
@@ -57,8 +57,12 @@ std::optional<std::string> HeadlessDevice::ReadAnswerLine() {
   return line;
 }
 
+void HeadlessDevice::ReportFailure(const std::string& report) {
+  if (err_fd_ >= 0) WriteTo(err_fd_, "druv: " + report + "\n");
+}
+
 void HeadlessDevice::Finish(const Screen& screen) {
-  Write(Dump(screen));
+  WriteTo(out_fd_, Dump(screen));
 }
 
 std::string HeadlessDevice::Dump(const Screen& screen) {
@@ -70,10 +74,10 @@ std::string HeadlessDevice::Dump(const Screen& screen) {
   return text;
 }
 
-void HeadlessDevice::Write(const std::string& text) {
+void HeadlessDevice::WriteTo(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t wrote = write(out_fd_, text.data() + done, text.size() - done);
+    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;  // nobody reads the dump any more; the run itself goes on
     done += static_cast<size_t>(wrote);

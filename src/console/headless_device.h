@@ -8,10 +8,12 @@ namespace druv {
 
 /// The device for scripts and tests: keys and answers come from a file descriptor
 /// (standard input), and the screen goes out as 25 lines of UTF-8 text at each key wait
-/// and at the end. No escape sequences, no sound, no delays.
+/// and at the end. No escape sequences, no sound, no delays. A failure report also goes
+/// to `err_fd` (standard error) as one line "druv: REPORT", when it is given.
 class HeadlessDevice : public Device {
  public:
-  HeadlessDevice(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  HeadlessDevice(int in_fd, int out_fd, int err_fd = -1)
+      : in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd) {}
 
   void Present(const Screen&, bool) override {}
   std::optional<Key> PollKey() override;
@@ -19,6 +21,7 @@ class HeadlessDevice : public Device {
   void PlayTone(int, double) override {}
   /// The next line of input without its LF and a trailing CR; "" once input has ended.
   std::optional<std::string> ReadAnswerLine() override;
+  void ReportFailure(const std::string& report) override;
   void Finish(const Screen& screen) override;
 
   /// The screen as the dump writes it: 25 rows, trailing blanks removed, each ending in LF.
@@ -29,10 +32,11 @@ class HeadlessDevice : public Device {
   void WaitForInputOrStop();
   /// The next input byte, or -1 at the end of input.
   int NextByte();
-  void Write(const std::string& text);
+  static void WriteTo(int fd, const std::string& text);
 
   int in_fd_;
   int out_fd_;
+  int err_fd_;
   char buffer_[4096];
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -51,7 +51,12 @@ void InstallStopHandlers() {
   action.sa_handler = OnStop;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked poll or read returns so the flag is seen
-  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) {
+    // Ignored when the program started (nohup, `&` in a script): the caller's wish, kept.
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 int StopSignalFd() {
@@ -63,7 +68,8 @@ DefaultStopActions::DefaultStopActions() {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    sigaction(kStopSignals[i], &action, &previous_[i]);
+    sigaction(kStopSignals[i], nullptr, &previous_[i]);
+    if (previous_[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
   }
 }
 

@@ -47,11 +47,13 @@ TerminalDevice::~TerminalDevice() {
 }
 
 std::string TerminalDevice::HandBackBytes(int row, int col) const {
-  return notice_shown_ ? kResetBelowNotice : TerminalRenderer::RestoreBytes(row, col);
+  return notice_shown_ ? kResetBelowNotice
+                       : TerminalRenderer::RestoreBytes(renderer_.WindowRow(row), col);
 }
 
 std::string TerminalDevice::HandBackBelowBytes() const {
-  return HandBackBytes(Screen::kRows, 1) + (notice_shown_ ? "" : "\r\n");
+  if (notice_shown_) return kResetBelowNotice;
+  return TerminalRenderer::RestoreBytes(renderer_.LastWindowRow(), 1) + "\r\n";
 }
 
 void TerminalDevice::ReadWindowSize() {
@@ -60,14 +62,15 @@ void TerminalDevice::ReadWindowSize() {
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
       cols_ = size.ws_col;
       rows_ = size.ws_row;
-      return;
+      break;
     }
   }
-  // No size known (some pseudo terminals report 0 x 0): assume the screen fits.
+  // No size known (some pseudo terminals report 0 x 0): the screen is assumed to fit.
+  renderer_.SetWindowRows(rows_);
 }
 
 bool TerminalDevice::TooSmall() const {
-  return cols_ < Screen::kCols || rows_ < Screen::kRows;
+  return cols_ < Screen::kCols || rows_ < kLeastRows;
 }
 
 void TerminalDevice::Present(const Screen& screen, bool now) {

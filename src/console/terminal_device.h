@@ -16,7 +16,8 @@ namespace druv {
 /// Shows a Screen in a real terminal and reads its keyboard: raw keys without echo, the
 /// 80x25 screen drawn at the top left of the window (no alternate screen, so the last
 /// screen stays after the program ends), colours by SGR, cursor shapes by DECSCUSR, the
-/// terminal bell for tones. While the window is smaller than 80x25 every call that would
+/// terminal bell for tones. A window of 24 rows serves, as no screen writes on row 25 (see
+/// TerminalRenderer::SetWindowRows). While the window is smaller than 80x24 every call that would
 /// draw waits instead, showing a notice and dropping typed keys, until the window has grown
 /// or a stop signal comes. Restores the terminal in Finish() or, failing that, in the
 /// destructor. On Ctrl-Z (SIGTSTP) it hands the terminal back and stops the program; once
@@ -45,6 +46,7 @@ class TerminalDevice : public Device {
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr int kLeastRows = Screen::kRows - 1;  // every screen stands on rows 1-24
 
   void Draw(const Screen& screen);
   void ReadWindowSize();

@@ -64,14 +64,33 @@ void TerminalRenderer::SetPen(uint8_t fg, uint8_t bg, std::string& out) {
   pen_bg_ = bg;
 }
 
+void TerminalRenderer::SetWindowRows(int rows) {
+  window_rows_ = rows;
+}
+
+int TerminalRenderer::TopRow(int cursor_row) const {
+  return window_rows_ < Screen::kRows && cursor_row > window_rows_ ? cursor_row - window_rows_ + 1
+                                                                   : 1;
+}
+
+int TerminalRenderer::WindowRow(int row) const {
+  return std::clamp(row - top_row_ + 1, 1, LastWindowRow());
+}
+
 std::string TerminalRenderer::Render(const Screen& screen) {
   std::string out;
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  const int top = TopRow(screen.cursor().row);
+  if (top != top_row_) {
+    top_row_ = top;
+    shown_valid_ = false;  // every window row now shows another screen row
+  }
+  const int last = top + LastWindowRow() - 1;
+  for (int row = top; row <= last; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = screen.At(row, col);
       Cell& shown = shown_[(row - 1) * Screen::kCols + (col - 1)];
       if (shown_valid_ && shown == cell) continue;
-      MoveTo(row, col, out);
+      MoveTo(row - top + 1, col, out);
       SetPen(cell.fg, cell.bg, out);
       out += Cp437ToUtf8(cell.glyph);
       shown = cell;
@@ -94,7 +113,7 @@ std::string TerminalRenderer::Render(const Screen& screen) {
     out += block ? "\x1b[2 q" : "\x1b[4 q";  // DECSCUSR steady block / steady underline
     cursor_block_ = block;
   }
-  MoveTo(cursor.row, std::min(cursor.col, Screen::kCols), out);
+  MoveTo(WindowRow(cursor.row), std::min(cursor.col, Screen::kCols), out);
   return out;
 }
 
@@ -105,10 +124,10 @@ std::string TerminalRenderer::RestoreBytes(int row, int col) {
 }
 
 std::string TerminalRenderer::TooSmallNotice(int cols, int rows) {
-  std::string full = "DRUV needs a window of at least 80 x 25; this one is " +
+  std::string full = "DRUV needs a window of at least 80 x 24; this one is " +
                      std::to_string(cols) + " x " + std::to_string(rows) +
                      ". Enlarge the window to go on, or press Ctrl-C to quit.";
-  constexpr std::string_view kShort = "Enlarge the window to 80 x 25, or press Ctrl-C to quit.";
+  constexpr std::string_view kShort = "Enlarge the window to 80 x 24, or press Ctrl-C to quit.";
   auto width = static_cast<size_t>(std::max(cols, 1));
   std::vector<std::string_view> lines = BreakBetweenWords(full, width);
   if (lines.size() > static_cast<size_t>(rows)) lines = BreakBetweenWords(kShort, width);

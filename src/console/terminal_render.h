@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -19,28 +20,40 @@ class TerminalRenderer {
   /// The terminal's cells, colours and cursor are no longer known (it was cleared or
   /// resized), so the next Render draws everything.
   void Invalidate();
+  /// How many rows the window has. With fewer than 25 (24 at least) row 25 is not drawn,
+  /// unless the cursor stands on it (a long listing scrolled the prompt there): then the
+  /// window shows rows 2 to 25, so what is typed stays in sight.
+  void SetWindowRows(int rows);
+  /// The window row that shows screen row `row`, within the window.
+  int WindowRow(int row) const;
+  /// The last window row the screen is drawn on: what lies below it is not the picture.
+  int LastWindowRow() const { return std::min(window_rows_, Screen::kRows); }
 
   /// Hands the terminal back: default colours, the cursor shown in the terminal's own
-  /// shape and placed at `row`, `col` (column 81 counts as 80).
+  /// shape and placed at window row `row`, column `col` (column 81 counts as 80).
   static std::string RestoreBytes(int row, int col);
-  /// Shown instead of the screen while the window is smaller than 80 x 25: what to do,
+  /// Shown instead of the screen while the window is smaller than 80 x 24: what to do,
   /// from the top left, broken between words to fit the window as well as it can.
   static std::string TooSmallNotice(int cols, int rows);
 
  private:
   static constexpr int kCells = Screen::kRows * Screen::kCols;
 
+  /// The first screen row the window shows, for the screen's cursor row.
+  int TopRow(int cursor_row) const;
   void MoveTo(int row, int col, std::string& out);
   void SetPen(uint8_t fg, uint8_t bg, std::string& out);
 
   std::array<Cell, kCells> shown_{};  // what the terminal shows, valid when shown_valid_
   bool shown_valid_ = false;
-  int pen_fg_ = -1;          // foreground colour last sent, -1 unknown
-  int pen_bg_ = -1;          // background colour last sent, -1 unknown
-  int at_row_ = 0;           // the terminal's cursor row, 0 unknown
-  int at_col_ = 0;           // the terminal's cursor column, 0 unknown
-  int cursor_visible_ = -1;  // last sent: 1 shown, 0 hidden, -1 unknown
-  int cursor_block_ = -1;    // last sent: 1 block, 0 underline, -1 unknown
+  int pen_fg_ = -1;                  // foreground colour last sent, -1 unknown
+  int pen_bg_ = -1;                  // background colour last sent, -1 unknown
+  int at_row_ = 0;                   // the terminal's cursor row, 0 unknown
+  int at_col_ = 0;                   // the terminal's cursor column, 0 unknown
+  int cursor_visible_ = -1;          // last sent: 1 shown, 0 hidden, -1 unknown
+  int cursor_block_ = -1;            // last sent: 1 block, 0 underline, -1 unknown
+  int window_rows_ = Screen::kRows;  // the window's height in rows
+  int top_row_ = 1;                  // the screen row shown on the window's first row
 };
 
 }  // namespace druv

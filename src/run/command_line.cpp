@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <algorithm>
+
 namespace druv {
 
 namespace {
@@ -12,6 +14,8 @@ struct RunSwitch {
 constexpr RunSwitch kRunSwitches[] = {
     {"--lf", &RunOptions::lf_line_ends},
     {"--mmmmm", &RunOptions::mmmmm_form},
+    {"--keep-going", &RunOptions::keep_going},
+    {"-k", &RunOptions::keep_going},
 };
 
 CommandLine UsageError(std::string error) {
@@ -45,7 +49,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option: " + arg);
     } else if (result.options.input_file) {
-      return UsageError("only one input file may be named");
+      result.options.more_input_files.push_back(arg);
     } else {
       result.options.input_file = arg;
     }
@@ -53,38 +57,68 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
+namespace {
+
+// One row of the option table in --help: the names, then the text, whose lines after the
+// first are indented under the first.
+struct OptionHelp {
+  std::string_view names;
+  std::string_view text;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--lf",
+     "a line feed alone also ends an input line, as in files from\n"
+     "the web and from Unix; sort and output files keep CR LF"},
+    {"--mmmmm",
+     "also sort Meal-Master recipes of the form that opens with\n"
+     "\"MMMMM----- Recipe via Meal-Master\" (into IMPORT.MMF)"},
+    {"-k, --keep-going",
+     "set a recipe that cannot be collected aside in REJECTS.TXT\n"
+     "and read on after its start line; exit status 1 then"},
+    {"-h, --help", "show this text and exit"},
+    {"--version", "show the version and the licence and exit"},
+    {"--", "end of options: FILE may then begin with -"},
+};
+constexpr size_t kOptionTextColumn = 20;  // the text's lines hold at most 60 characters
+
+}  // namespace
+
 std::string HelpText() {
-  return "Usage: druv [--lf] [--mmmmm] [FILE]\n"
-         "\n"
-         "Sorts the recipes found in a mail text file by exchange format into sort\n"
-         "files (QUIKBOOK, COMPCHEF, MEALMAST, MRS-MAST, VITTLES, OTHER, STEVENS,\n"
-         "IMPORT.MMF) and converts them into QuikBook import files (CC2QBOUT, MM2QBOUT,\n"
-         "MR2QBOUT, OT2QBOUT, SS2QBOUT, VT2QBOUT), all in the current directory.\n"
-         "DRUV.CFG there chooses the letter case of titles and keywords.\n"
-         "\n"
-         "FILE answers the prompt for the input file's name. When standard input is a\n"
-         "terminal, DRUV runs on it: keys come from it and the screen goes to it, on\n"
-         "/dev/tty when standard output is redirected. In a window smaller than 80x25\n"
-         "it waits until the window is enlarged. When standard input is not a terminal,\n"
-         "the first line of input answers the prompt, each key wait takes one byte, and\n"
-         "the screen is written as 25 lines of text at each key wait and at the end.\n"
-         "\n"
-         "Exit status: 0 complete run, 1 recipe error screen, 2 file or settings\n"
-         "failure or usage error, 130 interrupted (128 + the signal: 131 Ctrl-\\,\n"
-         "129 SIGHUP, 143 SIGTERM).\n"
-         "\n"
-         "  --lf       a line feed alone also ends a line of the input file, as in files\n"
-         "             from the web and from Unix systems (CR LF, CR and LF each end one\n"
-         "             line; LF CR is two). Sort and output files keep CR LF.\n"
-         "  --mmmmm    also sort Meal-Master recipes of the later form that opens with\n"
-         "             \"MMMMM----- Recipe via Meal-Master\" and closes with \"MMMMM\";\n"
-         "             they go to IMPORT.MMF in the dash form.\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n";
+  // At most 24 rows of 80 columns, so that it shows whole on a terminal; the rest is in
+  // the manual page.
+  std::string text =
+      "Usage: druv [OPTION]... [--] [FILE]...\n"
+      "Sorts the recipes in a mail text file by exchange format into sort files and\n"
+      "converts them into QuikBook import files, all in the current directory, where\n"
+      "DRUV.CFG chooses the letter case of titles and keywords. FILE answers the\n"
+      "prompt for the input file's name; several are read in turn as one mail text.\n"
+      "\n";
+  for (const OptionHelp& option : kOptionHelp) {
+    std::string_view rest = option.text;
+    std::string lead = "  " + std::string(option.names);
+    while (!rest.empty()) {
+      const size_t end = std::min(rest.find('\n'), rest.size());
+      lead.resize(kOptionTextColumn, ' ');
+      text += lead + std::string(rest.substr(0, end)) + "\n";
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      lead.clear();
+    }
+  }
+  text +=
+      "\n"
+      "On a terminal DRUV needs a window of at least 80x24 and waits until it has one.\n"
+      "When standard input is not a terminal DRUV runs headless: the first line of\n"
+      "input answers the prompt, each key wait takes one byte, and each screen is\n"
+      "written to standard output as 25 lines of text.\n"
+      "Exit status: 0 complete run, 1 recipe error screen or recipes set aside, 2 file\n"
+      "or settings failure or usage error, 128+N stopped by signal N (130 Ctrl-C).\n"
+      "Every screen, file and setting is described in the manual: man druv\n";
+  return text;
 }
 
 std::string VersionText() {
-  return std::string("DRUV ") + DRUV_VERSION + "\n";
+  return std::string("DRUV ") + DRUV_VERSION +
+         "\nCopyright (c) 2026 The DRUV authors. Licensed under the MIT License.\n";
 }
 
 }  // namespace druv

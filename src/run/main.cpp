@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+// Help and version text: a write that fails (a full disk, /dev/full) is no success.
+int PrintOrFail(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "druv: write error%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,11 +40,9 @@ int main(int argc, char** argv) {
   druv::CommandLine command = druv::ParseCommandLine(args);
   switch (command.action) {
     case druv::CommandLine::Action::kHelp:
-      std::fputs(druv::HelpText().c_str(), stdout);
-      return 0;
+      return PrintOrFail(druv::HelpText());
     case druv::CommandLine::Action::kVersion:
-      std::fputs(druv::VersionText().c_str(), stdout);
-      return 0;
+      return PrintOrFail(druv::VersionText());
     case druv::CommandLine::Action::kUsageError:
       std::fprintf(stderr, "druv: %s\nTry 'druv --help'.\n", command.error.c_str());
       return 2;

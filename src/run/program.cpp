@@ -49,7 +49,7 @@ std::unique_ptr<Device> MakeDevice(OwnedFd& owned) {
     int screen_fd = ScreenFdFor(owned);
     if (screen_fd >= 0) return MakeTerminalDevice(STDIN_FILENO, screen_fd);
   }
-  return std::make_unique<HeadlessDevice>(STDIN_FILENO, STDOUT_FILENO);
+  return std::make_unique<HeadlessDevice>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
 
 }  // namespace

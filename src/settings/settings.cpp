@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,12 +99,22 @@ CaseSettings ParseSettings(std::string_view content, const std::string& path) {
 
 CaseSettings LoadSettings(const std::string& path) {
   int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
+  // O_NONBLOCK: a FIFO without a writer must not hold the open; it is refused below.
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 &&
+         errno == EINTR) {
+    CheckForStop();
+  }
   if (fd < 0) throw FailureFor(errno, path);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};  // every way out, a stop signal too
+  // The name may be a link (the user's choice), but what it names must be a file: a FIFO or
+  // a device could block the run or feed it without end. A folder fails at the read.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    throw FileFailure{std::string(kBadFile), path, "not a regular file"};
+  }
   std::string content;
   char buffer[4096];
   for (;;) {

@@ -5,7 +5,10 @@
 namespace druv {
 
 /// A failure of the file system or of a file's content that ends the run with a report
-/// and exit status 2. Thrown by the file layer; only the run sequence catches it.
+/// and exit status 2. Thrown by the file layer; the run sequence catches it to show the
+/// report. Code on the way catches it only to finish what must not be left half done
+/// (close the other files, show a count) and throws it on; a writer's destructor, which
+/// must not throw, drops it.
 struct FileFailure {
   std::string message;  // the fixed text: "File not found", "Disk full", ...
   std::string file;     // the file's name as the program used it

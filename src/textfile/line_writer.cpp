@@ -8,6 +8,7 @@
 
 #include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
+#include "textfile/work_file.h"
 
 namespace druv {
 namespace {
@@ -29,10 +30,7 @@ LineWriter::~LineWriter() {
 
 void LineWriter::Open(const std::string& path, Mode mode) {
   Close();
-  if (path.empty()) throw FailureFor(ENOENT, path);
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);
-  int fd = open(path.c_str(), flags, 0666);  // the umask decides the rest
-  if (fd < 0) throw FailureFor(errno, path);
+  int fd = OpenWorkFile(path, mode == Mode::kAppend ? WorkFileMode::kAppend : WorkFileMode::kEmpty);
   struct stat info;
   fd_ = fd;
   path_ = path;
@@ -132,8 +130,10 @@ void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& end
 
 void CheckWritable(const std::string& path) {
   if (path.empty()) throw FailureFor(ENOENT, path);
+  CheckWorkFile(path);
   int fd;
-  while ((fd = open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) CheckForStop();
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  while ((fd = open(path.c_str(), flags)) < 0 && errno == EINTR) CheckForStop();
   if (fd >= 0) {
     close(fd);
     return;
@@ -142,6 +142,8 @@ void CheckWritable(const std::string& path) {
   if (error_number == ENOENT) {  // missing: can its folder take a new file?
     if (access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return;
     error_number = errno;
+  } else {
+    CheckWorkFile(path);  // a link or a FIFO put there since the first look
   }
   throw FailureFor(error_number, path);
 }

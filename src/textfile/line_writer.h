@@ -26,7 +26,8 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  /// Throws FileFailure.
+  /// Opens through OpenWorkFile: never through a link, never a file that is not the
+  /// program's own. Throws FileFailure.
   void Open(const std::string& path, Mode mode);
   /// `line` followed by CR LF.
   void WriteLine(std::string_view line);
@@ -64,9 +65,9 @@ class LineWriter {
   std::vector<size_t> ends_;  // where each whole piece in pending_ ends
 };
 
-/// Throws the FileFailure that opening `path` with LineWriter::Open would meet, and
-/// leaves the file as it is: an existing one is opened without being emptied, for a
-/// missing one its folder must take a new file.
+/// Throws the FileFailure that opening `path` with LineWriter::Open would meet (a link or
+/// a file not the program's own included), and leaves the file as it is: an existing one is opened
+/// without being emptied, for a missing one its folder must take a new file.
 void CheckWritable(const std::string& path);
 
 /// Device and inode of a file, to tell whether two names are the same file.

@@ -24,8 +24,8 @@ for device in "" "-Tutf8 -rLL=78n"; do
   [[ -z $warnings ]] || fail "groff ${device:-(default)} warns:"$'\n'"$warnings"
 done
 
-# An option is covered when the page gives it an item of its own (.TP, then the name).
-items=$(awk 'prev == ".TP" { print } { prev = $0 }' "$page" | sed 's/\\-/-/g')
+# An option is covered when the page gives it an item of its own (.TP or .TQ, then the name).
+items=$(awk 'prev == ".TP" || prev == ".TQ" { print } { prev = $0 }' "$page" | sed 's/\\-/-/g')
 options=$("$druv" --help | grep -oE -- '(^|[[ ])--[a-z][a-z0-9-]*' | tr -d '[ ' | sort -u)
 [[ -n $options ]] || fail "druv --help lists no options"
 for option in $options; do
@@ -34,7 +34,7 @@ done
 grep -qxF '.I FILE' <<<"$items" || fail "no item for FILE"
 
 # The page names the version the program has (.TH DRUV 1 DATE "DRUV 4.1" ...).
-version=$("$druv" --version)
+version=$("$druv" --version | head -n 1)
 grep -q "^\.TH DRUV 1 .*\"$version\"" "$page" || fail "the page's .TH line does not name $version"
 
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS SCREENS "ERROR SCREENS" "HEADLESS MODE" \

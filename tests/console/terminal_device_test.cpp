@@ -233,6 +233,19 @@ TEST(TerminalDevice, SmallWindowWaitsWithANoticeAndDropsKeysUntilItGrows) {
   }
 }
 
+TEST(TerminalDevice, TwentyFourRowsShowTheScreenWithoutANotice) {
+  Pty pty(80, 24);
+  TerminalDevice device(pty.terminal(), pty.terminal());
+  Screen screen;
+  screen.WriteText("Hello");
+  device.Present(screen, true);
+  std::string out = pty.Output();
+  EXPECT_NE(std::string::npos, out.find("Hello"));
+  EXPECT_NE(std::string::npos, out.find("\x1b[24;1H"));
+  EXPECT_EQ(std::string::npos, out.find("\x1b[25;1H"));
+  EXPECT_EQ(std::string::npos, out.find("Ctrl-C to quit"));
+}
+
 TEST(TerminalDevice, CtrlCEndsTheSmallWindowWaitAndLeavesTheNotice) {
   Pty pty(60, 15);
   termios before = Settings(pty.terminal());

@@ -125,6 +125,41 @@ TEST(TerminalRenderer, InvalidateDrawsEverythingAgain) {
   EXPECT_EQ(fresh.Render(d.screen), d.renderer.Render(d.screen));
 }
 
+TEST(TerminalRenderer, TwentyFourRowsLeaveRowTwentyFiveOut) {
+  Screen screen;
+  screen.Locate(25, 1);
+  screen.WriteText("bottom");
+  screen.Locate(24, 1);
+  screen.WriteText("last");
+  TerminalRenderer renderer;
+  renderer.SetWindowRows(24);
+  std::string out = renderer.Render(screen);
+  EXPECT_EQ(std::string::npos, out.find("\x1b[25;"));
+  EXPECT_EQ(std::string::npos, out.find("bottom"));
+  EXPECT_NE(std::string::npos, out.find("\x1b[24;1Hlast"));
+  EXPECT_EQ(24, renderer.LastWindowRow());
+  EXPECT_EQ(24, renderer.WindowRow(25));  // a cursor parked on row 25 goes to the last row
+
+  // The cursor on row 25 (a prompt scrolled down there): rows 2 to 25 show, all redrawn.
+  screen.Locate(25, 7);
+  out = renderer.Render(screen);
+  EXPECT_NE(std::string::npos, out.find("\x1b[23;1Hlast"));
+  EXPECT_NE(std::string::npos, out.find("\x1b[24;1Hbottom"));
+  EXPECT_TRUE(out.ends_with("\x1b[24;7H"));
+  EXPECT_EQ(std::string::npos, out.find("\x1b[25;"));
+  screen.Locate(3, 1);
+  out = renderer.Render(screen);
+  EXPECT_NE(std::string::npos, out.find("\x1b[24;1Hlast"));
+
+  // Taller windows show the 25 rows as before.
+  for (int rows : {25, 50}) {
+    TerminalRenderer tall;
+    tall.SetWindowRows(rows);
+    EXPECT_EQ(TerminalRenderer().Render(screen), tall.Render(screen));
+    EXPECT_EQ(25, tall.LastWindowRow());
+  }
+}
+
 TEST(TerminalRenderer, RestoreBytes) {
   EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\x1b[22;80H", TerminalRenderer::RestoreBytes(22, 81));
 }
@@ -134,17 +169,17 @@ TEST(TerminalRenderer, TooSmallNoticeBreaksBetweenWordsToFitTheWindow) {
     int cols, rows;
     std::string want;
   } kCases[] = {
-      {80, 24,
-       "\x1b[1;1HDRUV needs a window of at least 80 x 25; this one is 80 x 24. Enlarge the window"
+      {80, 23,
+       "\x1b[1;1HDRUV needs a window of at least 80 x 24; this one is 80 x 23. Enlarge the window"
        "\x1b[2;1Hto go on, or press Ctrl-C to quit."},
       {40, 10,
-       "\x1b[1;1HDRUV needs a window of at least 80 x 25;"
+       "\x1b[1;1HDRUV needs a window of at least 80 x 24;"
        "\x1b[2;1Hthis one is 40 x 10. Enlarge the window"
        "\x1b[3;1Hto go on, or press Ctrl-C to quit."},
       // Too few rows for the whole text: the short one.
       {20, 4,
        "\x1b[1;1HEnlarge the window"
-       "\x1b[2;1Hto 80 x 25, or press"
+       "\x1b[2;1Hto 80 x 24, or press"
        "\x1b[3;1HCtrl-C to quit."},
       // Not even that fits: as much as the window holds, no line wider than it.
       {6, 2, "\x1b[1;1HEnlarg\x1b[2;1Hthe"},

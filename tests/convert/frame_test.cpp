@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -165,18 +167,26 @@ TEST(ConverterFrame, EmptiesOrAppendsToTheOutput) {
 }
 
 TEST(ConverterFrame, AFailedWriteIsReported) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   ScratchDir dir;
   WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
   WriteFileBytes(dir.File("SORT"), Lines({"x", "END"}));
   ChangeDir here(dir.path());
   Screen screen;
+  // A file-size limit of nothing: the first write fails as on a full disk.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &none);
   try {
-    RunConverter(screen, SetupFor("/dev/full", LineWriter::Mode::kEmpty), kToyRules);
-    FAIL() << "no failure reported";
+    RunConverter(screen, SetupFor("OUT", LineWriter::Mode::kEmpty), kToyRules);
+    ADD_FAILURE() << "no failure reported";
   } catch (const FileFailure& failure) {
     EXPECT_EQ("Disk full", failure.message);
   }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
 }
 
 }  // namespace

@@ -119,16 +119,9 @@ TEST(HostileRun, RunningOutOfMemoryIsReported) {
 }
 
 TEST(HostileRun, AFullDiskInTheSortPhaseLeavesWholeRecipes) {
-  ScratchDir dir;
   std::string mail;
   for (int i = 0; i < 60; ++i)
     mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
-  PrepareRun(dir, mail);
-  ASSERT_EQ(0, symlink("/dev/full", dir.File("OTHER").c_str()));
-  auto full = RunDruv(dir.path(), {"MAIL.TXT"}, "");
-  EXPECT_EQ(2, full.exit_status);
-  EXPECT_NE(std::string::npos, full.out.find("Disk full: OTHER\n"));
-
   // A file-size limit fills the disk at QUIKBOOK, the first sort file to be written out.
   ScratchDir limited;
   PrepareRun(limited, mail);

@@ -105,13 +105,30 @@ prompt_on_last_row() {
 type_text "ulimit -c 0"  # the crash below leaves no core file
 keys Enter
 
-# -- A window smaller than 80x25 --------------------------------------------------------
+# -- A window of 80x24, and one smaller -------------------------------------------------
+
+# 80x24 shows every screen: no notice, the whole run, the prompt on the last row after it.
+resize 80 24
+start rows24
+wait_for "$prompt" 10
+screen_has "Bytes free"
+type_text "MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+row_has 23 "$wait_convert"
+capture | grep -qF -- "$notice" && fail "a notice at 80x24"
+type_text " "
+wait_for "$wait_exit" 20
+screen_has "CompuChef recipes converted"
+type_text " "
+ended rows24 0
+resize 80 25
 
 # Typed keys are dropped while the notice stands; once the window is large enough the
 # screen is drawn whole and the run goes on where it stopped.
-resize 80 24
+resize 80 23
 start small
-wait_for "this one is 80 x 24" 10
+wait_for "this one is 80 x 23" 10
 screen_has "$notice"
 keys Enter
 type_text "abc"
@@ -139,7 +156,7 @@ type_text " "
 ended small 0
 
 # An error screen is drawn in full before the run ends on it.
-resize 80 24
+resize 80 23
 start error BAD.TXT
 wait_for "$notice" 10
 resize 80 25
@@ -219,6 +236,45 @@ type_text " "
 wait_for "$wait_exit" 20
 type_text " "
 ended early 0
+
+# -- The prompt edits its line as a shell does ---------------------------------------------
+
+start editing
+wait_for "$prompt" 10
+type_text "AIL.TXTjunk"
+keys Left Left Left Left C-k Home  # erase to the end
+type_text "M"
+keys Tab End  # Tab is not stored
+type_text " more words"
+keys C-w C-w BSpace Left DC  # two words, the blank, then the last T
+type_text "T"
+keys C-a Right C-e
+wait_for "${prompt}MAIL.TXT" 10
+[[ $(capture | grep -F -- "$prompt" | sed 's/ *$//') == "${prompt}MAIL.TXT" ]] ||
+  fail "the answer's line is not MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended editing 0
+
+# Ctrl-U erases to the start; Ctrl-D on the empty answer ends the run as Ctrl-C does.
+start eof
+wait_for "$prompt" 10
+type_text "MAIL.TXT"
+keys C-u C-d
+ended eof 130
+
+# A UTF-8 name is shown as typed, on the prompt line and in the report.
+start utf8_name
+wait_for "$prompt" 10
+type_text "Müsli.txt"
+wait_for "${prompt}Müsli.txt" 10
+keys Enter
+wait_for "File not found: Müsli.txt" 10
+type_text " "
+ended utf8_name 2
 
 # -- A stopped job ----------------------------------------------------------------------
 # The shell goes on with its command line once druv is stopped: `tag`.after then holds the

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -88,13 +89,30 @@ TEST(LoadSettings, AFileLargerThan64KiBIsABadSettingsFile) {
   WriteFileBytes(dir.File("FULL.CFG"), groups);
   EXPECT_EQ((CaseSettings{0, 1, 0}), LoadSettings(dir.File("FULL.CFG")));
   WriteFileBytes(dir.File("BIG.CFG"), std::string((size_t{64} << 10) + 1, ' '));
+  try {
+    LoadSettings(dir.File("BIG.CFG"));
+    ADD_FAILURE() << "BIG.CFG was read";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ("Bad settings file: " + dir.File("BIG.CFG") + " (larger than 64 KiB)",
+              failure.Report());
+  }
+}
+
+TEST(LoadSettings, ASettingsFileThatIsNoFileIsRefusedAtOnce) {
+  ScratchDir dir;
+  // The user may name the settings through a link; what it names must be a file.
+  WriteFileBytes(dir.File("REAL.CFG"), "0,1,0\r\n");
+  ASSERT_EQ(0, symlink("REAL.CFG", dir.File("LINK.CFG").c_str()));
+  EXPECT_EQ((CaseSettings{0, 1, 0}), LoadSettings(dir.File("LINK.CFG")));
+  // A FIFO nobody writes would hold the open or the read for ever; a device reads without end.
+  ASSERT_EQ(0, mkfifo(dir.File("FIFO.CFG").c_str(), 0600));
   ASSERT_EQ(0, symlink("/dev/zero", dir.File("ZERO.CFG").c_str()));
-  for (const char* name : {"BIG.CFG", "ZERO.CFG"}) {
+  for (const char* name : {"FIFO.CFG", "ZERO.CFG"}) {
     try {
       LoadSettings(dir.File(name));
       ADD_FAILURE() << name << " was read";
     } catch (const FileFailure& failure) {
-      EXPECT_EQ("Bad settings file: " + dir.File(name) + " (larger than 64 KiB)", failure.Report());
+      EXPECT_EQ("Bad settings file: " + dir.File(name) + " (not a regular file)", failure.Report());
     }
   }
 }

@@ -128,25 +128,48 @@ TEST(LineWriter, CreatesFilesReadableAndWritableByAllTheUmaskAllows) {
   EXPECT_EQ(0640u, info.st_mode & 0777u);
 }
 
+// Lets writes past `bytes` fail with EFBIG ("Disk full") in this process while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_;
+};
+
 TEST(LineWriter, ReportsAFullDisk) {
+  ScratchDir dir;
+  const std::string path = dir.File("OUT");
+  FileSizeLimit full(0);
   LineWriter writer;
-  writer.Open("/dev/full", LineWriter::Mode::kEmpty);
+  writer.Open(path, LineWriter::Mode::kEmpty);
   writer.WriteLine("lost");
   try {
     writer.Close();
     ADD_FAILURE() << "the failed write went unnoticed";
   } catch (const FileFailure& failure) {
-    EXPECT_EQ("Disk full: /dev/full", failure.Report());
+    EXPECT_EQ("Disk full: " + path, failure.Report());
   }
   EXPECT_FALSE(writer.is_open());
 
-  writer.Open("/dev/full", LineWriter::Mode::kAppend);
+  writer.Open(path, LineWriter::Mode::kAppend);
   writer.WriteLine("lost");
   EXPECT_THROW(writer.Flush(), FileFailure);
   writer.WriteLine("lost too");
   {
     LineWriter quiet;
-    quiet.Open("/dev/full", LineWriter::Mode::kEmpty);
+    quiet.Open(path, LineWriter::Mode::kEmpty);
     quiet.WriteLine("lost");
   }  // the destructor swallows the failure
 }
@@ -184,30 +207,9 @@ TEST(CheckWritable, LeavesFilesAsTheyAre) {
   WriteFileBytes(dir.File("KEPT"), "contents\r\n");
   CheckWritable(dir.File("KEPT"));
   CheckWritable(dir.File("NEW"));
-  CheckWritable("/dev/full");  // writable; the failure comes with the first write
   EXPECT_EQ("contents\r\n", ReadFileBytes(dir.File("KEPT")));
   EXPECT_FALSE(testing::FileExists(dir.File("NEW")));
 }
-
-// Lets writes past `bytes` fail with EFBIG ("Disk full") in this process while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t old_handler_;
-};
 
 TEST(LineWriter, AFailedWriteLeavesTheFileAtItsLastWholePiece) {
   const std::string piece(100, 'p');                // a record: 100 bytes with its line ends
