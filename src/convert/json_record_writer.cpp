@@ -9,6 +9,13 @@ namespace {
 constexpr std::string_view kObjectHead = R"({"@context":"https://schema.org","@type":"Recipe")";
 constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
 
+// A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
+bool IsRule(std::string_view text) {
+  constexpr std::string_view kRuleBytes = "-=+~_*";
+  constexpr size_t kShortest = 3;
+  return text.size() >= kShortest && text.find_first_not_of(kRuleBytes) == std::string_view::npos;
+}
+
 }  // namespace
 
 void JsonRecordWriter::Open(const std::string& path) {
@@ -44,29 +51,31 @@ void JsonRecordWriter::Write(const Record& record) {
   object_ += R"(,"name":)";
   AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
 
+  // The keywords, each once trimmed; an empty one stands where two separators met.
   const Record::Line* list = record.keyword_list();
   object_ += R"(,"recipeCategory":[)";
-  bool first = true;
-  std::string_view joined;
+  joined_.clear();
   if (list != nullptr) {
     for (const Record::Span keyword : record.keywords(*list)) {
       const std::string_view text = TrimBlanks(record.text(keyword));
-      if (text.empty()) continue;  // two separators side by side
-      if (!first) object_ += ',';
+      if (text.empty()) continue;
+      if (!joined_.empty()) {
+        object_ += ',';
+        joined_ += ", ";
+      }
       AppendString(text);
-      first = false;
+      joined_ += text;
     }
-    joined = record.text(*list);
   }
   object_ += R"(],"keywords":)";
-  AppendString(joined);
+  AppendString(joined_);
 
   if (!record.yield().empty()) {
     object_ += R"(,"recipeYield":)";
     AppendString(record.yield());
   }
   object_ += R"(,"recipeIngredient":[)";
-  first = true;
+  bool first = true;
   for (const Record::Span ingredient : record.ingredients()) {
     if (!first) object_ += ',';
     AppendString(record.text(ingredient));
@@ -109,6 +118,7 @@ void JsonRecordWriter::AppendInstructions(const Record& record) {
       end_step();
       continue;
     }
+    if (IsRule(text)) continue;
     if (!paragraph_.empty()) paragraph_ += ' ';
     paragraph_ += text;
   }

@@ -33,6 +33,7 @@ class JsonRecordWriter : public RecordWriter {
   LineWriter out_;
   std::string object_;     // the object being built
   std::string paragraph_;  // a step of the directions being gathered
+  std::string joined_;     // the keywords joined by ", "
   bool utf8_ = false;      // the record being written is UTF-8
   bool first_ = true;      // no object written yet
 };
