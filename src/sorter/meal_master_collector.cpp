@@ -54,8 +54,8 @@ constexpr size_t kMarkTailFirst = 14;
 constexpr size_t kMarkTailLast = 79;
 
 // Dash-line entry: rewrites of the 3rd, 4th and 5th line and the end tests.
-constexpr std::string_view kTitleIndent = "     ";
-constexpr std::string_view kServingsPrefix = "  Servings: ";
+constexpr std::string_view kTitleIndent = kMealMasterTitleIndent;
+constexpr std::string_view kServingsPrefix = kMealMasterServingsPrefix;
 constexpr std::string_view kDashEntryEnds[] = {"-----", "--- "};
 constexpr size_t kDashRunColumn = 30;
 constexpr size_t kDashRunLength = 20;
