@@ -91,6 +91,15 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     const std::vector<WorkFile> work_files = WorkFilesOf(options_);
     for (const std::string& name : files) RefuseInputAmong(name, work_files);
     CheckWorkFiles(work_files);
+    ProgressTracks tracks;
+    CaseSettings settings;
+    try {
+      // Read before any file is emptied, so a run that fails on DRUV.CFG changes nothing.
+      settings = LoadSettings();
+    } catch (const FileFailure&) {
+      tracks.DrawLabels(screen_);  // its report stands below the labels, as it always has
+      throw;
+    }
     if (!folder_lock_.TryLock(".")) {
       throw FileFailure{"Another DRUV run is working in this folder", "", ""};
     }
@@ -98,9 +107,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     sort_files.CreateAll();
     RejectsFile rejects;
     if (options_.keep_going) rejects.Create();
-    ProgressTracks tracks;
     tracks.DrawLabels(screen_);
-    CaseSettings settings = LoadSettings();
     SortPhase sort_phase(console_, input, sort_files, tracks, settings,
                          SortOptions{.mmmmm_form = options_.mmmmm_form,
                                      .following_files = options_.more_input_files,

@@ -88,9 +88,16 @@ CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
       return CollectQuikBook(ctx);
     case RecipeStart::kCompuChefShifted:
       return CollectResult::Fault(ErrorScreenId::kCompuChef, ctx.input.line_no());
-    default:
-      return CollectPlain(*FindPlainCollector(match.start), ctx);
+    // Each of kPlainStarts, whose rows collector.cpp asserts.
+    case RecipeStart::kCompuChef:
+    case RecipeStart::kMrs:
+    case RecipeStart::kVittles:
+    case RecipeStart::kOther:
+    case RecipeStart::kStevens:
+      return CollectPlain(PlainCollectorFor(match.start), ctx);
   }
+  // Every start has its case above, and -Wswitch asks for the case of a new one.
+  return CollectResult::Done();
 }
 
 }  // namespace

@@ -77,6 +77,26 @@ TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
        "b"s,
        {"a"}},
       {"one\r\ntwo\r\nthree", {"one", "two", "three"}},
+      // A UTF-8 byte-order mark before the first line is not text; anywhere else it is.
+      {"\xEF\xBB\xBF---Start\r\n", {"---Start"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\0\xBB\xBF"
+       "a\r"s,
+       {"a"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},
+      {"\xEF\xBB"
+       "a\r",
+       {"\xEF\xBB"
+        "a"}},
+      {"a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
       // Clean lines before and after each kind of byte that needs the slow path: where
       // the next one stands must be found anew once a line has passed it.
       {"a\r\nb\r\nc\0d\r\ne\r\nf\ng\r\nh\r\n\0i\r\nj\nk\r\nl\r\nm\x1a"
@@ -106,6 +126,27 @@ TEST(LineReader, LetsALineFeedEndALineWhenAsked) {
        {"a", "b"}},  // the end mark ends the file as before
   };
   for (const auto& c : kCases) ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kAny);
+}
+
+TEST(LineReader, ReadsBackTheLinesItsOwnFilesHoldAsTheyWereWritten) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    Lines want;
+  } kCases[] = {
+      {"a\n\r\nb\r\n", {"a\n", "b"}},  // a line that ended in an LF, then CR LF
+      {"a\n\r\r\nb\r\n", {"a\n\r", "b"}},
+      {"a\n\rb\r\n", {"a\n\rb"}},  // a CR kept after an LF is text as before
+      {"a\n\r\0\nb"s, {"a\n", "b"}},
+      {"a\n\r\x1a\n", {"a\n\r"}},
+      {"a\nb\r\n\r\r\n", {"a\nb", "", ""}},
+      {"\xEF\xBB\xBF"
+       "a\n\r\n",
+       {"a\n"}},
+  };
+  for (const auto& c : kCases) {
+    ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kCarriageReturnLineFeed);
+  }
 }
 
 TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
@@ -248,7 +289,8 @@ void ForEveryWayOfReading(std::span<const std::string> inputs, Check check) {
     testing::ScratchDir dir;
     const std::string path = dir.File("in.txt");
     testing::WriteFileBytes(path, input);
-    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+    for (LineEnds ends :
+         {LineEnds::kCarriageReturn, LineEnds::kAny, LineEnds::kCarriageReturnLineFeed}) {
       const Lines want = ReferenceLines(input, ends);
       for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
         check(input, path, ends, want, buffer_size);
@@ -282,6 +324,7 @@ TEST(LineReader, HeadsHoldALinesFirstBytesAndTheRestIsPassedOverOrTaken) {
       "abcdefgh\x1aijk\r"s,                    // the end mark inside a passed-over rest
       "long line\nwith\nline feeds\nonly\n"s,  // one line unless LF ends lines
       "ab\ncd\n\r\nef\r\n\rgh\n\n"s,
+      "\xEF\xBB\xBFmark and\n\r\nmore\r"s,  // the first line's head holds its mark
   };
   ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
                                    const Lines& want, size_t buffer_size) {
