@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -13,15 +14,15 @@ namespace {
 constexpr PlainCollector kPlainCollectors[] = {
     // start, colour, end lines, fault line, second line;
     // empty line after the end line, error screen, sort file, track
-    {RecipeStart::kCompuChef, 11, {"    *** Recipe ", ""},       "--- ", "",
+    {RecipeStart::kCompuChef, 11, kCompuChefBlock.ends, "--- ", "",
      true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef, Track::kCompuChef},
-    {RecipeStart::kMrs,       12, {"--- ", " --- "},             "",     "",
+    {RecipeStart::kMrs,       12, kMrsBlock.ends,       "",     "",
      false, ErrorScreenId::kMrs,       SortFileId::kMrsMast,  Track::kMrs},
-    {RecipeStart::kOther,     15, {"---End", ""},                "",     "",
+    {RecipeStart::kOther,     15, kOtherBlock.ends,     "",     "",
      false, ErrorScreenId::kOther,     SortFileId::kOther,    Track::kOther},
-    {RecipeStart::kStevens,   13, {"--- ", ""},                  "",     "%%%%%  ",
+    {RecipeStart::kStevens,   13, kStevensBlock.ends,   "",     "%%%%%  ",
      false, ErrorScreenId::kStevens,   SortFileId::kStevens,  Track::kStevens},
-    {RecipeStart::kVittles,    3, {"--- ", ""},                  "",     "",
+    {RecipeStart::kVittles,    3, kVittlesBlock.ends,   "",     "",
      false, ErrorScreenId::kVittles,   SortFileId::kVittles,  Track::kVittles},
 };
 // clang-format on
