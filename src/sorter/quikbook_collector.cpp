@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sortfile/fixed_lines.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -36,7 +37,7 @@ constexpr EndLine kEndLines[] = {
     {" -End ", true},
     {"-end ", true},
 };
-constexpr std::string_view kStandardEnd = "-End Recipe Export-";
+constexpr std::string_view kStandardEnd = kExportEndLine;
 
 // The line before the end line is written as one blank, whatever it held.
 constexpr std::string_view kBlankLine = " ";

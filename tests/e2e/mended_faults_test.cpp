@@ -35,5 +35,19 @@ TEST(MendedFaults, AByteOrderMarkBeforeTheFirstLineIsNoText) {
   EXPECT_NE(std::string::npos, run.result.out.find("E.O.F. at Line  5\n")) << run.result.out;
 }
 
+TEST(MendedFaults, HeaderFormRecipesEndedByFiveDashesAreEachARecord) {
+  // Two recipes end with a short line of dashes, as the later forms do: the next header
+  // ends each of them, and the dashes take the closing line's place.
+  const std::string fixture = "e2e/header_form/";
+  MailRun run(ReadFileBytes(testing::Fixture(fixture + "MAIL.TXT")));
+  ASSERT_EQ(0, run.result.exit_status) << run.result.out;
+  for (const std::string name : {"MEALMAST", "IMPORT.MMF", "MM2QBOUT"}) {
+    EXPECT_EQ(ReadFileBytes(testing::Fixture(fixture + "expected/" + name)), run.File(name))
+        << name;
+  }
+  EXPECT_NE(std::string::npos, run.result.out.find(" 3   MealMast▄▄▄\n")) << run.result.out;
+  EXPECT_NE(std::string::npos, run.result.out.find("    2  MealMaster Recipes LESS than 6.2"));
+}
+
 }  // namespace
 }  // namespace druv
