@@ -1,6 +1,7 @@
 #include "run/error_screens.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/layout.h"
@@ -169,6 +170,11 @@ const ErrorScreenLook& LookOf(ErrorScreenId id) {
 }
 
 }  // namespace
+
+std::string ErrorScreenNote(const RecipeFault& fault) {
+  return std::string(LookOf(fault.screen).title) + "\nRepair the input file at line " +
+         std::to_string(fault.line) + ".";
+}
 
 void ShowErrorScreen(Console& console, const RecipeFault& fault) {
   const ErrorScreenLook& look = LookOf(fault.screen);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "sorter/recipe_fault.h"
 
@@ -9,5 +11,9 @@ namespace druv {
 /// run is not ended here: the caller closes the files and chooses the exit status. The
 /// cursor is left at column 1 of the row below the last body line.
 void ShowErrorScreen(Console& console, const RecipeFault& fault);
+
+/// The screen's title and the input line to repair, as two lines of text: what a user must
+/// hear when a stop signal ends the run before the screen could be shown.
+std::string ErrorScreenNote(const RecipeFault& fault);
 
 }  // namespace druv

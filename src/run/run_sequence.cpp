@@ -103,7 +103,12 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     SortPhase sort_phase(console_, input, sort_files, tracks, settings,
                          SortOptions{.mmmmm_form = options_.mmmmm_form});
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
-      ShowErrorScreen(console_, *fault);
+      try {
+        ShowErrorScreen(console_, *fault);  // sounds the alarm first
+      } catch (const Interrupted&) {
+        stop_note_ = ErrorScreenNote(*fault);
+        throw;
+      }
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
@@ -119,7 +124,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   RunConversionPhase();
   screen_.Locate(19, 26);
   screen_.WriteLine("Press any key to Exit to DOS");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
@@ -158,7 +163,16 @@ void RunSequence::ShowFailureReport(const FileFailure& failure) {
     WriteWrapped(screen_, MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces())));
   }
   screen_.WriteLine("Hit any key to return to system");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
+}
+
+void RunSequence::WaitAfterTheWork() {
+  // Nothing is left to start or to stop: a stop signal or a hang-up ends the wait as a key
+  // does, and the run's own result stands.
+  try {
+    console_.WaitForAnyKey();
+  } catch (const Interrupted&) {
+  }
 }
 
 }  // namespace druv
