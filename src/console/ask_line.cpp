@@ -1,71 +1,92 @@
 #include "console/ask_line.h"
 
+#include <algorithm>
+#include <csignal>
 #include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/key.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
 namespace {
 
-/// How many bytes the last character of `text` takes: a whole UTF-8 sequence when the
-/// tail is one, else a single byte (code page 437 text is one byte a character).
-size_t LastCharacterSize(const std::string& text) {
-  size_t continuation = 0;
-  while (continuation < 3 && continuation < text.size() &&
-         (static_cast<uint8_t>(text[text.size() - 1 - continuation]) & 0xC0) == 0x80) {
-    ++continuation;
-  }
-  if (continuation == 0 || continuation == text.size()) return 1;
-  uint8_t lead = static_cast<uint8_t>(text[text.size() - 1 - continuation]);
-  size_t expected = (lead & 0xE0) == 0xC0   ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : 0;
-  return expected == continuation ? continuation + 1 : 1;
+constexpr int kScreenCells = Screen::kRows * Screen::kCols;
+
+/// A place on the screen counted in cells from the top left; column 81 (past a full row)
+/// counts as the next row's first cell.
+int CellOf(const Cursor& cursor) {
+  return (cursor.row - 1) * Screen::kCols + (cursor.col - 1);
 }
 
-/// Blanks the cell before the cursor and steps back onto it, also across a wrapped row.
-void RubOut(Screen& screen) {
-  int row = screen.cursor().row;
-  int col = screen.cursor().col - 1;  // the cursor may stand at 81, just past a full row
-  if (col < 1) {
-    if (row == 1) return;
-    --row;
-    col = Screen::kCols;
-  }
-  screen.Locate(row, col);
-  screen.WriteText(" ");
-  screen.Locate(row, col);
+void LocateCell(Screen& screen, int cell) {
+  cell = std::clamp(cell, 0, kScreenCells - 1);
+  screen.Locate(cell / Screen::kCols + 1, cell % Screen::kCols + 1);
 }
 
-/// Reads one answer key by key, echoing it; ends on Enter or when no key can come.
+/// Where the answer stands on the screen, and how many glyphs of it the screen shows. It
+/// wraps as the screen does, and moves up with it when a write on the bottom row scrolls.
+class AnswerView {
+ public:
+  explicit AnswerView(Screen& screen) : screen_(screen), start_(CellOf(screen.cursor())) {}
+
+  /// Shows `glyphs` from the answer's start, blanks what is left of a longer one shown
+  /// before, and puts the cursor before glyph `cursor`.
+  void Show(std::string_view glyphs, size_t cursor) {
+    LocateCell(screen_, start_);
+    screen_.WriteText(glyphs.substr(0, cursor));
+    int mark = CellOf(screen_.cursor());
+    const int scrolled_before_mark = Scrolled(cursor);
+    screen_.WriteText(glyphs.substr(cursor));
+    const size_t blanks = shown_ > glyphs.size() ? shown_ - glyphs.size() : 0;
+    screen_.WriteBlanks(static_cast<int64_t>(blanks));
+    shown_ = glyphs.size();
+    const int scrolled = Scrolled(glyphs.size() + blanks);
+    start_ -= scrolled * Screen::kCols;
+    mark -= (scrolled - scrolled_before_mark) * Screen::kCols;
+    // Typing at the end leaves the cursor where the last glyph put it, as plain echo does.
+    if (cursor < glyphs.size() || blanks > 0) LocateCell(screen_, mark);
+  }
+
+ private:
+  /// The rows the screen has scrolled since the answer's start, `written` glyphs on.
+  int Scrolled(size_t written) const {
+    return (start_ + static_cast<int>(written) - CellOf(screen_.cursor())) / Screen::kCols;
+  }
+
+  Screen& screen_;
+  int start_;         // the cell of the answer's first glyph
+  size_t shown_ = 0;  // glyphs the screen shows of the answer
+};
+
+/// The answer as the screen shows it: one glyph a character.
+void ShowAnswer(AnswerView& view, const LineEditor& editor) {
+  std::string glyphs = ShownText(editor.text());
+  view.Show(glyphs, ShownText(std::string_view(editor.text()).substr(0, editor.cursor())).size());
+}
+
+/// Reads one answer key by key, echoing it as the editor changes it; ends on Enter or
+/// when no key can come. Ctrl-D on an empty answer ends the run as Ctrl-C does.
 std::string ReadTypedAnswer(Console& console) {
-  Screen& screen = console.screen();
-  std::string answer;
+  LineEditor editor;
+  AnswerView view(console.screen());
   for (;;) {
     std::optional<Key> key = console.WaitKey();
-    if (!key || key->kind == Key::Kind::kEnter) return answer;
-    switch (key->kind) {
-      case Key::Kind::kChar: {
-        std::string typed = key->Text();
-        answer += typed;
-        screen.WriteText(typed);  // each byte shows as one glyph
-        break;
-      }
-      case Key::Kind::kBackspace:
-        if (answer.empty()) break;
-        for (size_t n = LastCharacterSize(answer); n > 0; --n) {
-          answer.pop_back();
-          RubOut(screen);  // each byte shows as one glyph
-        }
-        break;
-      default:
-        break;
+    LineEditor::Outcome outcome = key ? editor.Press(*key) : LineEditor::Outcome::kDone;
+    if (outcome == LineEditor::Outcome::kGiveUp) {
+      RaiseStopFlag(SIGINT);
+      CheckForStop();
     }
+    if (outcome == LineEditor::Outcome::kDone) {
+      view.Show(ShownText(editor.text()), ShownText(editor.text()).size());  // cursor at its end
+      return editor.text();
+    }
+    ShowAnswer(view, editor);
   }
 }
 
@@ -79,7 +100,7 @@ std::string AskLine(Console& console, std::string_view prompt) {
     std::string answer;
     if (std::optional<std::string> line = console.device().ReadAnswerLine()) {
       answer = *line;
-      screen.WriteText(answer);  // shown as if typed
+      screen.WriteText(ShownText(answer));  // shown as if typed
     } else {
       answer = ReadTypedAnswer(console);
     }

@@ -1,6 +1,10 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+
+#include "console/utf8.h"
 
 namespace druv {
 namespace {
@@ -48,6 +52,38 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 std::string_view Cp437ToUtf8(uint8_t glyph) {
   return kGlyphs[glyph];
+}
+
+uint8_t Cp437FromCodePoint(uint32_t code) {
+  if (code < 0x80) return static_cast<uint8_t>(code);  // pictures of control codes included
+  // (code point, glyph) of the glyphs 128 to 255, in code point order: built once.
+  using Entry = std::pair<uint32_t, uint8_t>;
+  static const std::array<Entry, 128> kByCodePoint = [] {
+    std::array<Entry, 128> table{};
+    for (int glyph = 128; glyph < 256; ++glyph) {
+      table[glyph - 128] = {CodePointAt(kGlyphs[glyph], 0), static_cast<uint8_t>(glyph)};
+    }
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  auto found = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), Entry{code, 0});
+  if (found != kByCodePoint.end() && found->first == code) return found->second;
+  // Above the ASCII range the pictures of the control codes 1 to 31 and 127 (☺, ♪, ⌂...).
+  for (int glyph = 1; glyph < 32; ++glyph) {
+    if (CodePointAt(kGlyphs[glyph], 0) == code) return static_cast<uint8_t>(glyph);
+  }
+  if (CodePointAt(kGlyphs[127], 0) == code) return 127;
+  return '?';
+}
+
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t at = 0; at < text.size(); at += CharacterSize(text, at)) {
+    uint32_t code = CodePointAt(text, at);
+    shown += static_cast<char>(code == kNoCodePoint ? '?' : Cp437FromCodePoint(code));
+  }
+  return shown;
 }
 
 }  // namespace druv

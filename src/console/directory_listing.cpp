@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "console/cp437.h"
+
 namespace druv {
 
 namespace {
@@ -105,9 +107,10 @@ std::string FormatDirectoryEntry(const DirectoryEntry& entry) {
 
 void WriteDirectoryListing(Screen& screen, std::string_view path,
                            const std::vector<DirectoryEntry>& entries, uint64_t free_bytes) {
-  screen.WriteLine(path);
+  screen.WriteLine(ShownText(path));
   for (const DirectoryEntry& entry : entries) {
-    std::string text = FormatDirectoryEntry(entry);
+    // Laid out by the glyphs that show the name, one a character.
+    std::string text = FormatDirectoryEntry({ShownText(entry.name), entry.is_directory});
     int col = screen.cursor().col;  // 81 when the row is full
     if (col > 1 && static_cast<size_t>(col - 1) + text.size() > Screen::kCols) screen.WriteLine();
     screen.WriteText(text);  // an entry wider than a row wraps on

@@ -6,10 +6,11 @@
 
 namespace druv {
 
-/// One key press. A function or cursor key arrives whole, as one kOther press, and a
-/// character typed as several UTF-8 bytes as one kChar press.
+/// One key press. A function or cursor key arrives whole, as one press: the keys that edit
+/// a line by their own kind, any other as kOther. A character typed as several UTF-8 bytes
+/// is one kChar press.
 struct Key {
-  enum class Kind { kChar, kEnter, kBackspace, kOther };
+  enum class Kind { kChar, kEnter, kBackspace, kOther, kLeft, kRight, kHome, kEnd, kDelete };
   Kind kind = Kind::kOther;
   uint8_t byte = 0;               // the typed byte, for kChar; a UTF-8 character's first
   std::array<uint8_t, 3> rest{};  // the further bytes of a UTF-8 character, rest_size of them

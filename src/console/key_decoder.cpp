@@ -27,6 +27,27 @@ constexpr SeqShape kSeqShapes[] = {
     {"\x1b", Ending::kOneByte},     // Alt held with a key
 };
 
+// The sequences of the keys that edit a line, as terminals send them (cursor keys also in
+// application mode, Home and End in their several forms); any other sequence is kOther.
+struct NamedSeq {
+  std::string_view bytes;
+  Key::Kind kind;
+};
+constexpr NamedSeq kNamedSeqs[] = {
+    {"\x1b[D", Key::Kind::kLeft},    {"\x1bOD", Key::Kind::kLeft},  {"\x1b[C", Key::Kind::kRight},
+    {"\x1bOC", Key::Kind::kRight},   {"\x1b[H", Key::Kind::kHome},  {"\x1bOH", Key::Kind::kHome},
+    {"\x1b[1~", Key::Kind::kHome},   {"\x1b[7~", Key::Kind::kHome}, {"\x1b[F", Key::Kind::kEnd},
+    {"\x1bOF", Key::Kind::kEnd},     {"\x1b[4~", Key::Kind::kEnd},  {"\x1b[8~", Key::Kind::kEnd},
+    {"\x1b[3~", Key::Kind::kDelete},
+};
+
+Key SequenceKey(std::string_view seq) {
+  for (const NamedSeq& named : kNamedSeqs) {
+    if (named.bytes == seq) return Key{named.kind, 0};
+  }
+  return Key{Key::Kind::kOther, 0};
+}
+
 // A sequence longer than this is no key a terminal sends; it is closed as one press.
 constexpr size_t kMaxSequence = 32;
 
@@ -80,8 +101,8 @@ void KeyDecoder::FeedSequence(uint8_t byte, std::deque<Key>& keys) {
   }
   open_ += static_cast<char>(byte);
   if (!IsComplete(open_)) return;
+  keys.push_back(SequenceKey(open_));
   open_.clear();
-  keys.push_back(kOtherKey);
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {

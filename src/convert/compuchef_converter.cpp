@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -39,19 +40,19 @@ class CompuChefConverter {
 
   Outcome Opening(std::string_view) {
     if (in_record_) return Outcome::kGoOn;  // a recipe gets one header line
-    frame_.StoreLine(kExportHeaderLine);
+    frame_.StoreStart();
     in_record_ = true;
-    frame_.StoreLine(kLineAfterHeader);
+    frame_.StoreLayoutLine(kLineAfterHeader);
     return Outcome::kGoOn;
   }
 
   Outcome Title(std::string_view line) {
-    frame_.StoreLine(CompuChefTitleLine(line, frame_.settings(), frame_.line_buffer()));
+    frame_.StoreTitle(TitleRule2(frame_.settings()), CompuChefTitleText(line));
     return frame_.DropLines(kLinesAfterTitle) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
   Outcome Categories(std::string_view line) {
-    frame_.StoreLine(CompuChefKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
+    AddCompuChefKeywords(line, frame_.settings(), &frame_.record());
     return Outcome::kGoOn;
   }
 
@@ -75,19 +76,17 @@ constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
 
 }  // namespace
 
-std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
-                                    std::string* out) {
+std::string_view CompuChefTitleText(std::string_view line) {
   const size_t frame_width = kTitleMarker.size() + kTitleRightFrame;
   std::string_view title;
   if (line.size() > frame_width) {
     title = line.substr(kTitleMarker.size(), line.size() - frame_width);
   }
-  return StyledLine(kTitlePrefix, TitleRule2(settings), TrimBlanks(title), out);
+  return TrimBlanks(title);
 }
 
-std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
-                                       std::string* out) {
-  out->assign(kKeywordsPrefix);
+void AddCompuChefKeywords(std::string_view line, const CaseSettings& settings, Record* record) {
+  record->BeginKeywords();
   const CaseStyle style = CompuChefKeywordRule(settings);
   bool first = true;
   for (const CategoryField& field : kCategoryFields) {
@@ -96,16 +95,30 @@ std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings
     const std::string_view keyword =
         TrimTrailingBlanks(ColumnsFrom(line, field.column, field.width));
     if (keyword.empty()) break;
-    if (!first) out->append(kKeywordSeparator);
-    AppendCaseStyled(style, keyword, out);
+    record->AddKeyword(style, keyword);
     first = false;
   }
-  if (first) out->append(FallbackRule1(settings));
-  return *out;
+  if (first) record->AddKeyword(FallbackRule1(settings));
+}
+
+std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
+                                    std::string* out) {
+  return StyledLine(kTitlePrefix, TitleRule2(settings), CompuChefTitleText(line), out);
+}
+
+std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                       std::string* out) {
+  Record record;
+  AddCompuChefKeywords(line, settings, &record);
+  return ImportKeywordsLine(record, record.lines().back(), out);
 }
 
 void ConvertCompuChef(Screen& screen) {
   RunConverter(screen, kCompuChefSetup, kRules);
+}
+
+void ConvertCompuChef(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kCompuChefSetup, kRules, &also);
 }
 
 }  // namespace druv

@@ -15,8 +15,9 @@ constexpr int kLabelBackground = 1;   // blue
 
 }  // namespace
 
-ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup)
-    : screen_(screen), setup_(setup) {
+ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
+    : screen_(screen), setup_(setup), also_(also) {
+  record_.SetSortFile(setup_.sort_file);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
       LoadSettingsStep();
@@ -54,15 +55,19 @@ void ConverterFrame::ShowLabelStep() {
 bool ConverterFrame::DropLines(int count) {
   std::string_view dropped;
   for (int i = 0; i < count; ++i) {
-    if (!sort_file_.Next(&dropped)) return false;
+    if (!ReadLine(&dropped)) return false;
   }
   return true;
 }
 
 void ConverterFrame::FlushRecord() {
-  output_.AddToPiece(kExportEndLine);
   ++converted_;
-  WriteThenShowCount([&] { output_.EndPiece(); });
+  WriteThenShowCount([&] { output_.Write(record_); });
+  if (also_ != nullptr) {
+    if (setup_.read_body != nullptr) setup_.read_body(record_);
+    also_->Write(record_);
+  }
+  record_.Clear();
 }
 
 void ConverterFrame::Close() {
@@ -84,7 +89,7 @@ void ConverterFrame::WriteThenShowCount(Write write) {
 }
 
 void ConverterFrame::ShowCount() {
-  const int64_t written = static_cast<int64_t>(output_.pieces_written());
+  const int64_t written = static_cast<int64_t>(output_.records_written());
   if (written == shown_) return;
   shown_ = written;
   screen_.Locate(setup_.row, kCountColumn);

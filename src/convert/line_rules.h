@@ -61,11 +61,12 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
 }
 
 /// A whole converter run: start-up, the main loop over `rules`, and the closing of its
-/// files. `Converter` is built on the frame and keeps its own flags. Throws FileFailure.
+/// files. `Converter` is built on the frame and keeps its own flags. Each record goes to
+/// `also` too, when given. Throws FileFailure.
 template <typename Converter, size_t N>
 void RunConverter(Screen& screen, const ConverterSetup& setup,
-                  const std::array<LineRule<Converter>, N>& rules) {
-  ConverterFrame frame(screen, setup);
+                  const std::array<LineRule<Converter>, N>& rules, RecordWriter* also = nullptr) {
+  ConverterFrame frame(screen, setup, also);
   Converter converter(frame);
   RunLineRules(frame, converter, rules);
   frame.Close();

@@ -1,10 +1,10 @@
 #include "convert/mrs_converter.h"
 
 #include <array>
-#include <span>
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -31,7 +31,7 @@ class MrsConverter {
   explicit MrsConverter(ConverterFrame& frame) : frame_(frame) {}
 
   Outcome Start(std::string_view) {
-    frame_.StoreLine(kExportHeaderLine);
+    frame_.StoreStart();
     return Outcome::kGoOn;
   }
 
@@ -40,13 +40,13 @@ class MrsConverter {
       frame_.StoreLine(line);  // only a recipe's first title line is rewritten
     } else {
       title_done_ = true;
-      frame_.StoreLine(MrsTitleLine(line, frame_.settings(), frame_.line_buffer()));
+      frame_.StoreTitle(TitleRule2(frame_.settings()), MrsTitleText(line));
     }
     return Outcome::kGoOn;
   }
 
   Outcome Keywords(std::string_view line) {
-    frame_.StoreLine(MrsKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
+    AddMrsKeywords(line, frame_.settings(), &frame_.record());
     return Outcome::kGoOn;
   }
 
@@ -72,32 +72,36 @@ constexpr std::array<LineRule<MrsConverter>, 5> kRules = {{
 
 }  // namespace
 
+std::string_view MrsTitleText(std::string_view line) {
+  return TrimBlanks(FromColumn(line, kTextColumn));
+}
+
+void AddMrsKeywords(std::string_view line, const CaseSettings& settings, Record* record) {
+  const std::string_view list = TrimBlanks(FromColumn(line, kTextColumn));
+  const CaseStyle style = KeywordRule1(settings);
+  // Every blank parts two keywords; a comma stays in its keyword.
+  record->AddKeywordsParted(list, [&](size_t i) { return list[i] == ' '; });
+  record->StyleKeywords(style);
+}
+
 std::string_view MrsTitleLine(std::string_view line, const CaseSettings& settings,
                               std::string* out) {
-  return StyledLine(kTitlePrefix, TitleRule2(settings), TrimBlanks(FromColumn(line, kTextColumn)),
-                    out);
+  return StyledLine(kTitlePrefix, TitleRule2(settings), MrsTitleText(line), out);
 }
 
 std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& settings,
                                  std::string* out) {
-  out->assign(kKeywordsPrefix);
-  const size_t list_at = out->size();
-  const std::string_view list = TrimBlanks(FromColumn(line, kTextColumn));
-  // Written through a pointer into room made first, as the Meal-Master list is.
-  out->resize(list_at + 2 * list.size());
-  char* const begin = out->data() + list_at;
-  char* at = begin;
-  for (char c : list) {
-    if (c == ' ') *at++ = ',';
-    *at++ = c;
-  }
-  out->resize(list_at + static_cast<size_t>(at - begin));
-  ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
-  return *out;
+  Record record;
+  AddMrsKeywords(line, settings, &record);
+  return ImportKeywordsLine(record, record.lines().back(), out);
 }
 
 void ConvertMrs(Screen& screen) {
   RunConverter(screen, kMrsSetup, kRules);
+}
+
+void ConvertMrs(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kMrsSetup, kRules, &also);
 }
 
 }  // namespace druv

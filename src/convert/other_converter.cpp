@@ -29,12 +29,14 @@ class OtherConverter {
 
   /// The line after the start line is the title; no rule sees it.
   Outcome Start(std::string_view) {
-    frame_.StoreLine(kExportHeaderLine);
-    frame_.StoreLine(kLineAfterHeader);
+    frame_.StoreStart();
+    frame_.StoreLayoutLine(kLineAfterHeader);
     std::string_view title;
     if (!frame_.ReadLine(&title)) return Outcome::kSortFileEnded;
-    frame_.StoreLine(OtherTitleLine(title, frame_.settings(), frame_.line_buffer()));
-    frame_.StoreLine(OtherKeywordsLine(frame_.settings(), frame_.line_buffer()));
+    frame_.StoreTitle(TitleRule1(frame_.settings()), TrimBlanks(title));
+    Record& record = frame_.record();
+    record.BeginKeywords();
+    record.AddKeyword(FallbackRule2(frame_.settings()));
     return Outcome::kGoOn;
   }
 
@@ -65,6 +67,10 @@ std::string_view OtherKeywordsLine(const CaseSettings& settings, std::string* ou
 
 void ConvertOther(Screen& screen) {
   RunConverter(screen, kOtherSetup, kRules);
+}
+
+void ConvertOther(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kOtherSetup, kRules, &also);
 }
 
 }  // namespace druv

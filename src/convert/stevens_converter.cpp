@@ -30,15 +30,17 @@ class StevensConverter {
   explicit StevensConverter(ConverterFrame& frame) : frame_(frame) {}
 
   Outcome Start(std::string_view) {
-    frame_.StoreLine(kExportHeaderLine);
-    frame_.StoreLine(kLineAfterHeader);
+    frame_.StoreStart();
+    frame_.StoreLayoutLine(kLineAfterHeader);
     return Outcome::kGoOn;
   }
 
   /// The line after a title line goes with it, whatever it holds.
   Outcome Title(std::string_view line) {
-    frame_.StoreLine(StevensTitleLine(line, frame_.settings(), frame_.line_buffer()));
-    frame_.StoreLine(StevensKeywordsLine(frame_.settings(), frame_.line_buffer()));
+    frame_.StoreTitle(TitleRule1(frame_.settings()), StevensTitleText(line));
+    Record& record = frame_.record();
+    record.BeginKeywords();
+    record.AddKeyword(FallbackRule1(frame_.settings()));
     return frame_.DropLines(1) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
@@ -59,12 +61,16 @@ constexpr std::array<LineRule<StevensConverter>, 3> kRules = {{
 
 }  // namespace
 
+std::string_view StevensTitleText(std::string_view line) {
+  const std::string_view title = TrimLeadingBlanks(FromColumn(line, kTitleColumn));
+  return title.size() > kTitleRightFrame
+             ? TrimBlanks(title.substr(0, title.size() - kTitleRightFrame))
+             : std::string_view();
+}
+
 std::string_view StevensTitleLine(std::string_view line, const CaseSettings& settings,
                                   std::string* out) {
-  std::string_view title = TrimLeadingBlanks(FromColumn(line, kTitleColumn));
-  title = title.size() > kTitleRightFrame ? title.substr(0, title.size() - kTitleRightFrame)
-                                          : std::string_view();
-  return StyledLine(kTitlePrefix, TitleRule1(settings), TrimBlanks(title), out);
+  return StyledLine(kTitlePrefix, TitleRule1(settings), StevensTitleText(line), out);
 }
 
 std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* out) {
@@ -73,6 +79,10 @@ std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* 
 
 void ConvertStevens(Screen& screen) {
   RunConverter(screen, kStevensSetup, kRules);
+}
+
+void ConvertStevens(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kStevensSetup, kRules, &also);
 }
 
 }  // namespace druv

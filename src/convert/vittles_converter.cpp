@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
 #include "textfile/line_text.h"
 
@@ -33,19 +34,19 @@ class VittlesConverter {
   explicit VittlesConverter(ConverterFrame& frame) : frame_(frame) {}
 
   Outcome Start(std::string_view) {
-    frame_.StoreLine(kExportHeaderLine);
-    frame_.StoreLine(kLineAfterHeader);
+    frame_.StoreStart();
+    frame_.StoreLayoutLine(kLineAfterHeader);
     return frame_.DropLines(kLinesAfterStart) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
   Outcome Name(std::string_view line) {
-    frame_.StoreLine(VittlesTitleLine(line, frame_.settings(), frame_.line_buffer()));
+    frame_.StoreTitle(TitleRule1(frame_.settings()), VittlesTitleText(line));
     return Outcome::kGoOn;
   }
 
   Outcome Ingredients(std::string_view line) {
-    frame_.StoreLine(VittlesKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
-    frame_.StoreLine(kLineAfterKeywords);
+    AddVittlesKeywords(line, frame_.settings(), &frame_.record());
+    frame_.StoreLayoutLine(kLineAfterKeywords);
     return Outcome::kGoOn;
   }
 
@@ -67,26 +68,47 @@ constexpr std::array<LineRule<VittlesConverter>, 4> kRules = {{
 
 }  // namespace
 
+std::string_view VittlesTitleText(std::string_view line) {
+  return TrimBlanks(FromColumn(line, kTextColumn));
+}
+
+void AddVittlesKeywords(std::string_view line, const CaseSettings& settings, Record* record) {
+  record->BeginKeywords();
+  const std::string_view keywords = TrimBlanks(ColumnsFrom(line, kTextColumn, kKeywordsWidth));
+  if (keywords.empty()) {
+    record->AddKeyword(FallbackRule1(settings));
+    return;
+  }
+  // The list is written as the recipe gives it, its keywords parted by a comma and a
+  // blank.
+  size_t from = 0;
+  for (size_t at = keywords.find(kKeywordSeparator); at != std::string_view::npos;
+       at = keywords.find(kKeywordSeparator, from)) {
+    record->AddKeyword(keywords.substr(from, at - from));
+    from = at + kKeywordSeparator.size();
+  }
+  record->AddKeyword(keywords.substr(from));
+  record->StyleKeywords(KeywordRule1(settings));
+}
+
 std::string_view VittlesTitleLine(std::string_view line, const CaseSettings& settings,
                                   std::string* out) {
-  return StyledLine(kTitlePrefix, TitleRule1(settings), TrimBlanks(FromColumn(line, kTextColumn)),
-                    out);
+  return StyledLine(kTitlePrefix, TitleRule1(settings), VittlesTitleText(line), out);
 }
 
 std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& settings,
                                      std::string* out) {
-  out->assign(kKeywordsPrefix);
-  const std::string_view keywords = TrimBlanks(ColumnsFrom(line, kTextColumn, kKeywordsWidth));
-  if (keywords.empty()) {
-    out->append(FallbackRule1(settings));
-  } else {
-    AppendCaseStyled(KeywordRule1(settings), keywords, out);
-  }
-  return *out;
+  Record record;
+  AddVittlesKeywords(line, settings, &record);
+  return ImportKeywordsLine(record, record.lines().back(), out);
 }
 
 void ConvertVittles(Screen& screen) {
   RunConverter(screen, kVittlesSetup, kRules);
+}
+
+void ConvertVittles(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kVittlesSetup, kRules, &also);
 }
 
 }  // namespace druv

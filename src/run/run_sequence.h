@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "textfile/file_failure.h"
@@ -18,9 +19,11 @@ enum ExitStatus : int {
 
 /// What the command line chose for one run.
 struct RunOptions {
-  std::optional<std::string> input_file;  // answers the file-name prompt as if typed
-  bool lf_line_ends = false;              // --lf: a lone line feed also ends an input line
-  bool mmmmm_form = false;                // --mmmmm: recognise "MMMMM-----" Meal-Master recipes
+  std::optional<std::string> input_file;      // answers the file-name prompt as if typed
+  std::vector<std::string> more_input_files;  // read after input_file, in turn; no prompt
+  bool lf_line_ends = false;                  // --lf: a lone line feed also ends an input line
+  bool mmmmm_form = false;                    // --mmmmm: recognise "MMMMM-----" Meal-Master recipes
+  bool keep_going = false;                    // -k: set faulty recipes aside in REJECTS.TXT
 };
 
 /// One run of the program, from the first screen to the last: start-up, the sort phase,

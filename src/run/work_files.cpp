@@ -1,6 +1,7 @@
 #include "run/work_files.h"
 
 #include "convert/converters.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_writer.h"
@@ -8,13 +9,14 @@
 
 namespace druv {
 
-std::vector<WorkFile> WorkFilesOf(const RunOptions&) {
+std::vector<WorkFile> WorkFilesOf(const RunOptions& options) {
   std::vector<WorkFile> files;
   for (std::string_view name : kSortFileNames) files.push_back({std::string(name), "empty"});
   for (const ConverterEntry& converter : kConverters) {
     files.push_back(
         {std::string(converter.output_file()), converter.appends() ? "append to" : "empty"});
   }
+  if (options.keep_going) files.push_back({std::string(kRejectsFileName), "empty"});
   return files;
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "test_support.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
@@ -90,7 +92,59 @@ TEST_F(AskLineTest, ACharacterOfSeveralBytesIsOneKeyAndKeepsItsBytes) {
   Press(e_acute);
   Press(kEnter);
   EXPECT_EQ("caf\xC3\xA9", AskLine(console, "Q"));
-  EXPECT_EQ("Q? caf\xC3\xA9", RowSlice(screen(), 1, 1, 8));  // each byte shows as its glyph
+  EXPECT_EQ("Q? caf\x82", RowSlice(screen(), 1, 1, 7));  // as the code page 437 glyph of é
+}
+
+TEST_F(AskLineTest, EditingKeysChangeTheAnswerAsTheLineShowsIt) {
+  Type("MAIL.TXT");
+  Press(Key{Key::Kind::kHome});
+  Press(Key{Key::Kind::kDelete});
+  Type("N");  // NAIL.TXT
+  Press(Key{Key::Kind::kEnd});
+  Press(Key{Key::Kind::kLeft});
+  Press(Key{Key::Kind::kLeft});
+  Press(Key{Key::Kind::kLeft});
+  Type("\x0b");   // Ctrl-K: NAIL.
+  Type("doc\t");  // Tab is not stored
+  Press(kEnter);
+  EXPECT_EQ("NAIL.doc", AskLine(console, "Q"));
+  EXPECT_EQ("Q? NAIL.doc", screen().RowText(1));
+  EXPECT_EQ(2, screen().cursor().row);
+}
+
+TEST_F(AskLineTest, ALongAnswerShrunkOverTheWrapLeavesNoGlyphBehind) {
+  screen().Locate(5, 75);
+  Type("abcdefghij");  // "? " fills 75-76, "abcd" 77-80, "efghij" wraps
+  Press(Key{Key::Kind::kHome});
+  Press(Key{Key::Kind::kRight});
+  Type("\x0b");  // Ctrl-K
+  Press(kEnter);
+  EXPECT_EQ("a", AskLine(console, ""));
+  EXPECT_EQ("? a", RowSlice(screen(), 5, 75, 77));
+  EXPECT_EQ("", screen().RowText(6));
+  EXPECT_EQ(6, screen().cursor().row);
+}
+
+TEST_F(AskLineTest, EditingInTheMiddleOnTheBottomRowFollowsTheScroll) {
+  screen().Locate(25, 70);
+  Type("0123456789abcdefghij");  // "? " and 8 glyphs on row 25, the rest scrolls it up
+  for (int i = 0; i < 12; ++i) Press(Key{Key::Kind::kLeft});
+  Type("X");  // before the 8, which stands on row 24 by now
+  Press(kEnter);
+  EXPECT_EQ("01234567X89abcdefghij", AskLine(console, ""));
+  EXPECT_EQ("? 01234567X", RowSlice(screen(), 23, 70, 80));
+  EXPECT_EQ("89abcdefghij", screen().RowText(24));
+}
+
+TEST_F(AskLineTest, CtrlDOnAnEmptyAnswerEndsTheRunAsCtrlC) {
+  Type("\x04");
+  try {
+    AskLine(console, "Q");
+    ADD_FAILURE() << "no stop";
+  } catch (const Interrupted& stop) {
+    EXPECT_EQ(SIGINT, stop.signal);
+  }
+  RaiseStopFlag(0);
 }
 
 TEST_F(AskLineTest, CommaIsRefusedAndThePromptAskedAgain) {

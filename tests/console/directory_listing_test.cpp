@@ -54,6 +54,16 @@ TEST(DirectoryListing, FourEntriesToALineThenFreeBytes) {
   EXPECT_EQ(1, screen.cursor().col);
 }
 
+TEST(DirectoryListing, NamesShowAsTypedOneGlyphACharacter) {
+  Screen screen;
+  WriteDirectoryListing(screen, "/home/j\xC3\xBCrg",
+                        {{"M\xC3\xBCsli.txt", false}, {"\xE2\x82\xAC.TXT", false}, {"Z", false}},
+                        0);
+  EXPECT_EQ("/home/j\x81rg", screen.RowBytes(1).substr(0, 10));
+  // Laid out by characters: "Müsli.txt" has the 8.3 form.
+  EXPECT_EQ("M\x81sli   .txt      ?       .TXT      Z", RowSlice(screen, 2, 1, 37));
+}
+
 TEST(DirectoryListing, EntryWiderThanARowStartsFreshAndWraps) {
   Screen screen;
   std::string long_name(85, 'n');

@@ -16,6 +16,9 @@ constexpr std::string_view kPause = "<pause>";
 const Key kOther{Key::Kind::kOther, 0};
 const Key kEnter{Key::Kind::kEnter, 0};
 const Key kBackspace{Key::Kind::kBackspace, 0};
+Key Named(Key::Kind kind) {
+  return Key{kind, 0};
+}
 Key Char(uint8_t byte) {
   return Key{Key::Kind::kChar, byte};
 }
@@ -90,6 +93,18 @@ TEST(KeyDecoder, Table) {
       {{"\x1b[15~"}, {kOther}},   // F5
       {{"\x1b[1;5C"}, {kOther}},  // Ctrl-Right
       {{"\x1b[[A"}, {kOther}},    // Linux console F1
+      // The keys that edit a line have their own kinds, in every form terminals send.
+      {{"\x1b[D\x1bOD\x1b[C\x1bOC"},
+       {Named(Key::Kind::kLeft), Named(Key::Kind::kLeft), Named(Key::Kind::kRight),
+        Named(Key::Kind::kRight)}},
+      {{"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
+       {Named(Key::Kind::kHome), Named(Key::Kind::kHome), Named(Key::Kind::kHome),
+        Named(Key::Kind::kHome)}},
+      {{"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
+       {Named(Key::Kind::kEnd), Named(Key::Kind::kEnd), Named(Key::Kind::kEnd),
+        Named(Key::Kind::kEnd)}},
+      {{"\x1b[3~", "\x1b[3;5~"}, {Named(Key::Kind::kDelete), kOther}},  // Ctrl-Delete: other
+      {{"\x1b[", "D"}, {Named(Key::Kind::kLeft)}},
       {{"\x1b[A\x1b[B"}, {kOther, kOther}},
       {{"\x1b[Ax"}, {kOther, Char('x')}},
       {{"\x1bx"}, {kOther}},                     // Alt-x

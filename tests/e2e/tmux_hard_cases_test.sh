@@ -237,6 +237,45 @@ wait_for "$wait_exit" 20
 type_text " "
 ended early 0
 
+# -- The prompt edits its line as a shell does ---------------------------------------------
+
+start editing
+wait_for "$prompt" 10
+type_text "AIL.TXTjunk"
+keys Left Left Left Left C-k Home  # erase to the end
+type_text "M"
+keys Tab End  # Tab is not stored
+type_text " more words"
+keys C-w C-w BSpace Left DC  # two words, the blank, then the last T
+type_text "T"
+keys C-a Right C-e
+wait_for "${prompt}MAIL.TXT" 10
+[[ $(capture | grep -F -- "$prompt" | sed 's/ *$//') == "${prompt}MAIL.TXT" ]] ||
+  fail "the answer's line is not MAIL.TXT"
+keys Enter
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+ended editing 0
+
+# Ctrl-U erases to the start; Ctrl-D on the empty answer ends the run as Ctrl-C does.
+start eof
+wait_for "$prompt" 10
+type_text "MAIL.TXT"
+keys C-u C-d
+ended eof 130
+
+# A UTF-8 name is shown as typed, on the prompt line and in the report.
+start utf8_name
+wait_for "$prompt" 10
+type_text "Müsli.txt"
+wait_for "${prompt}Müsli.txt" 10
+keys Enter
+wait_for "File not found: Müsli.txt" 10
+type_text " "
+ended utf8_name 2
+
 # -- A stopped job ----------------------------------------------------------------------
 # The shell goes on with its command line once druv is stopped: `tag`.after then holds the
 # settings it got back at the stop, and the end is checked with a command of its own.

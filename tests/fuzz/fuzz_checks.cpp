@@ -282,12 +282,15 @@ std::string CheckBothPhases(std::string_view data) {
 
 std::string CheckLineReader(std::string_view data) {
   WriteAll("LINES.TXT", data);
-  for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+  for (LineEnds ends :
+       {LineEnds::kCarriageReturn, LineEnds::kAny, LineEnds::kCarriageReturnLineFeed}) {
     const std::vector<std::string> want = testing::ReferenceLines(data, ends);
     const bool want_lf_only = testing::ReferenceLineFeedsOnly(data);
     for (size_t buffer_size = 1; buffer_size <= data.size() + 1; ++buffer_size) {
       const std::string where = " (buffer " + std::to_string(buffer_size) +
-                                (ends == LineEnds::kAny ? ", LF ends lines)" : ")");
+                                (ends == LineEnds::kAny                      ? ", LF ends lines)"
+                                 : ends == LineEnds::kCarriageReturnLineFeed ? ", CR LF)"
+                                                                             : ")");
       LineReader reader(buffer_size);
       reader.Open("LINES.TXT", ends);
       std::string_view line;
