@@ -11,20 +11,24 @@ namespace druv {
 
 namespace {
 
+// The Meal-Master track shows a recipe for MEALMAST in the track's colour, and one for
+// IMPORT.MMF (6.2 and above) in yellow.
+constexpr int kImportMmfColour = 14;
+
 // What a header-entry recipe becomes, by the version its header names.
 struct MealMasterVersion {
   std::string_view header;
   std::string_view closing;
-  int colour;
   SortFileId file;
+  int colour() const {
+    return file == SortFileId::kImportMmf ? kImportMmfColour : LookOf(Track::kMealMaster).colour;
+  }
 };
-constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77, 13,
+constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77,
                                            SortFileId::kMealMast};
-constexpr MealMasterVersion kVersion615 = {kMealMasterHeader615, kDashLine79, 13,
+constexpr MealMasterVersion kVersion615 = {kMealMasterHeader615, kDashLine79,
                                            SortFileId::kMealMast};
-constexpr MealMasterVersion kVersion62 = {kMealMasterHeader62, kDashLine79, 14,
-                                          SortFileId::kImportMmf};
-constexpr int kDashEntryColour = 14;
+constexpr MealMasterVersion kVersion62 = {kMealMasterHeader62, kDashLine79, SortFileId::kImportMmf};
 
 // The version digits stand this far from "Recipe Ext".
 constexpr int kFirstDigitOffset = 42;
@@ -141,10 +145,6 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
-  return IsMealMasterStart(DetectRecipeStart(line, mmmmm_form).start);
-}
-
 // An "MMMMM-----SAUCE-----" section line, or one with fewer dashes ("MMMMM---SAUCE---"),
 // is rewritten in the dash form's shape.
 bool RewriteMmmmmSection(InputReader& input) {
@@ -203,7 +203,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterColumns, input.line_no());
     }
   }
-  ctx.input.SetColour(version.colour, kSortBackground);
+  ctx.input.SetColour(version.colour(), kSortBackground);
   if (ended_by_start && end_line.lines != 0) {
     // Ended as the later forms end: its own end line was the last line before the blank
     // lines, and the closing line takes its place.
@@ -249,7 +249,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   const int64_t start_line = input.line_no();
   input.ReplaceCurrent(kMealMasterHeader62);
   buffer.Clear();
-  input.SetColour(kDashEntryColour, kSortBackground);
+  input.SetColour(kImportMmfColour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
