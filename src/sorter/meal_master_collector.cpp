@@ -145,10 +145,6 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
-  return IsMealMasterStart(DetectRecipeStart(line, mmmmm_form).start);
-}
-
 // An "MMMMM-----SAUCE-----" section line, or one with fewer dashes ("MMMMM---SAUCE---"),
 // is rewritten in the dash form's shape.
 bool RewriteMmmmmSection(InputReader& input) {
