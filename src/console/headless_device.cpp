@@ -61,6 +61,18 @@ void HeadlessDevice::ReportFailure(const std::string& report) {
   if (err_fd_ >= 0) WriteTo(err_fd_, "druv: " + report + "\n");
 }
 
+void HeadlessDevice::NoteAfterEnd(const std::string& lines) {
+  if (err_fd_ < 0) return;
+  std::string text;
+  for (size_t start = 0; start < lines.size();) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    text += "druv: " + lines.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  WriteTo(err_fd_, text);
+}
+
 void HeadlessDevice::Finish(const Screen& screen) {
   WriteTo(out_fd_, Dump(screen));
 }

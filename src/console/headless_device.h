@@ -22,6 +22,8 @@ class HeadlessDevice : public Device {
   /// The next line of input without its LF and a trailing CR; "" once input has ended.
   std::optional<std::string> ReadAnswerLine() override;
   void ReportFailure(const std::string& report) override;
+  /// Each line as "druv: LINE" on `err_fd`.
+  void NoteAfterEnd(const std::string& lines) override;
   void Finish(const Screen& screen) override;
 
   /// The screen as the dump writes it: 25 rows, trailing blanks removed, each ending in LF.

@@ -173,6 +173,12 @@ const ErrorScreenLook& LookOf(ErrorScreenId id) {
 
 }  // namespace
 
+std::string ErrorScreenNote(const RecipeFault& fault, std::string_view file_name) {
+  const std::string file = file_name.empty() ? "the input file" : std::string(file_name);
+  return std::string(LookOf(fault.screen).title) + "\nRepair " + file + " at line " +
+         std::to_string(fault.line) + ".";
+}
+
 void ShowErrorScreen(Console& console, const RecipeFault& fault, std::string_view file_name) {
   const ErrorScreenLook& look = LookOf(fault.screen);
   AlarmTone(console);

@@ -44,8 +44,9 @@ std::string Plural(int64_t n, std::string_view one, std::string_view many) {
 
 std::string SetAsideNote(int64_t set_aside) {
   if (set_aside == 0) return "No recipe was set aside: REJECTS.TXT is empty.";
-  return Plural(set_aside, "recipe", "recipes") +
-         " could not be sorted and were set aside in REJECTS.TXT.";
+  return Plural(set_aside, "recipe could not be sorted and was",
+                "recipes could not be sorted and were") +
+         " set aside in REJECTS.TXT.";
 }
 
 std::string CutOffNote(const SortNotes::CutOffRecipe& recipe, const std::string& file) {
@@ -57,9 +58,10 @@ std::string CutOffNote(const SortNotes::CutOffRecipe& recipe, const std::string&
 }
 
 std::string EndMarkNote(const SortNotes::TextAfterEndMark& mark, const std::string& file) {
-  return file + " ends at an end mark (byte 26) after line " + std::to_string(mark.line) +
-         ": the " + (mark.bytes_exact ? "" : "at least ") + Plural(mark.bytes, "byte", "bytes") +
-         " after it were not read.";
+  return file + " ends at an end mark (byte 26) after line " + std::to_string(mark.line) + "; " +
+         (mark.bytes_exact ? "" : "at least ") +
+         Plural(static_cast<int64_t>(mark.bytes), "byte after it was", "bytes after it were") +
+         " not read.";
 }
 
 // Rows a note takes once wrapped: a line longer than the screen runs on to the next row.

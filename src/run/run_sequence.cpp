@@ -115,7 +115,13 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
                                      .line_ends = ends},
                          options_.keep_going ? &rejects : nullptr);
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
-      ShowErrorScreen(console_, *fault, files.size() > 1 ? ShownText(files[fault->file]) : "");
+      const std::string file_name = files.size() > 1 ? ShownText(files[fault->file]) : "";
+      try {
+        ShowErrorScreen(console_, *fault, file_name);  // sounds the alarm first
+      } catch (const Interrupted&) {
+        stop_note_ = ErrorScreenNote(*fault, file_name);
+        throw;
+      }
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
@@ -138,7 +144,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   RunConversionPhase(files);
   screen_.Locate(19, 26);
   screen_.WriteLine("Press any key to Exit to DOS");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
@@ -207,7 +213,16 @@ void RunSequence::ShowFailureReport(const FileFailure& failure) {
                  ShownText(MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces()))));
   }
   screen_.WriteLine("Hit any key to return to system");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
+}
+
+void RunSequence::WaitAfterTheWork() {
+  // Nothing is left to start or to stop: a stop signal or a hang-up ends the wait as a key
+  // does, and the run's own result stands.
+  try {
+    console_.WaitForAnyKey();
+  } catch (const Interrupted&) {
+  }
 }
 
 }  // namespace druv

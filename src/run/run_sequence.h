@@ -33,8 +33,12 @@ class RunSequence {
  public:
   RunSequence(Console& console, RunOptions options);
 
-  /// Runs to the end and returns the exit status. Throws Interrupted on a stop signal.
+  /// Runs to the end and returns the exit status. Throws Interrupted on a stop signal,
+  /// unless it comes once all work is done.
   int Run();
+  /// What the user must still hear once a stop signal has ended the run (the error screen
+  /// it was on its way to), or empty.
+  const std::string& stop_note() const { return stop_note_; }
 
  private:
   std::string AskInputFileName();
@@ -44,11 +48,14 @@ class RunSequence {
   void RunConversionPhase(const std::vector<std::string>& files);
   /// The report of a file failure, then a key wait.
   void ShowFailureReport(const FileFailure& failure);
+  /// The key wait once all work is done, which nothing but its end can follow.
+  void WaitAfterTheWork();
 
   Console& console_;
   Screen& screen_;
   RunOptions options_;
   FolderLock folder_lock_;  // taken before the first file is emptied, held to the end
+  std::string stop_note_;   // see stop_note()
 };
 
 }  // namespace druv

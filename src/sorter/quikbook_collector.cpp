@@ -12,8 +12,6 @@ namespace druv {
 
 namespace {
 
-constexpr int kColour = 10;
-
 // A title or keywords line: the markers it may begin with, the columns of its text, and
 // the prefix it is written with.
 struct LabelledLine {
@@ -93,7 +91,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
   buffer.Clear();
-  input.SetColour(kColour, kSortBackground);
+  input.SetColour(LookOf(Track::kQuikBook).colour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);

@@ -1,7 +1,9 @@
 #include "sorter/sort_phase.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "console/screen.h"
 #include "sorter/collector.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
@@ -32,7 +34,8 @@ struct SortPhase::State {
                 options.mmmmm_form},
         prefilter(options.mmmmm_form),
         rejects(rejects_file),
-        lf_ends_lines(options.line_ends == LineEnds::kAny) {
+        lf_ends_lines(options.line_ends == LineEnds::kAny),
+        console(console) {
     reader.SetFollowingFiles(std::move(options.following_files), options.line_ends);
   }
 
@@ -43,6 +46,8 @@ struct SortPhase::State {
   RejectsFile* rejects;  // null: a recipe that cannot be collected ends the phase
   bool lf_ends_lines;
   SortNotes notes;
+  Console& console;
+  std::pair<int, int> colours_before{};  // the screen's colours before the recipe started
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
@@ -83,9 +88,16 @@ CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
       return CollectQuikBook(ctx);
     case RecipeStart::kCompuChefShifted:
       return CollectResult::Fault(ErrorScreenId::kCompuChef, ctx.input.line_no());
-    default:
-      return CollectPlain(*FindPlainCollector(match.start), ctx);
+    // Each of kPlainStarts, whose rows collector.cpp asserts.
+    case RecipeStart::kCompuChef:
+    case RecipeStart::kMrs:
+    case RecipeStart::kVittles:
+    case RecipeStart::kOther:
+    case RecipeStart::kStevens:
+      return CollectPlain(PlainCollectorFor(match.start), ctx);
   }
+  // Every start has its case above, and -Wswitch asks for the case of a new one.
+  return CollectResult::Done();
 }
 
 }  // namespace
@@ -102,6 +114,7 @@ std::optional<RecipeFault> SortPhase::Run() {
 
 std::optional<RecipeFault> SortPhase::ReadAll() {
   InputReader& reader = state_->reader;
+  const Screen& screen = state_->console.screen();
   const bool keep_going = state_->rejects != nullptr;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
   for (;;) {
@@ -118,8 +131,12 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     if (match.start == RecipeStart::kNone) continue;
     reader.KeepWholeLine();
     const int64_t start_line = reader.line_no();
-    // To set the recipe aside, its lines as read are needed, and to read them again.
-    if (keep_going) reader.StartRecording();
+    // To set the recipe aside, its lines as read are needed, and to read them again, and
+    // the colours are put back as if it had never started.
+    if (keep_going) {
+      reader.StartRecording();
+      state_->colours_before = {screen.fg(), screen.bg()};
+    }
     CollectResult result = HandOver(match, state_->context);
     switch (result.kind) {
       case CollectResult::kDone:
@@ -178,6 +195,7 @@ void SortPhase::SetAside(int64_t start_line, std::string_view reason) {
                          std::span<const std::string>(lines.data(), end));
   ++state_->notes.set_aside;
   state_->buffer.Clear();
+  reader.SetColour(state_->colours_before.first, state_->colours_before.second);
   reader.ReplayAfterRecordStart();
 }
 

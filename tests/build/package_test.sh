@@ -57,10 +57,11 @@ dpkg -x "$deb" "$scratch/root" || { fail "dpkg -x failed"; exit 1; }
 # shellcheck source=check_installed_tree.sh
 source "$(dirname "$0")/check_installed_tree.sh"
 check_installed_tree "$scratch/root/usr" "$built" "$source"
-# Stripped, the packaged program holds no path of the build and none but /usr's.
+# The packaged program names no place of the build tree and none but /usr's. (A build with
+# the sanitizers keeps the names of the source files, for its reports.)
 packaged=$scratch/root/usr/bin/druv
 grep -qaF /usr/share/druv "$packaged" || fail "the packaged druv does not name /usr/share/druv"
-for place in "$build" "$source" /usr/local; do
+for place in "$build" "$source/sample" /usr/local; do
   ! grep -qaF "$place" "$packaged" || fail "the packaged druv names $place"
 done
 

@@ -136,7 +136,7 @@ TEST(TodaysArchives, EachLineEndWithAndWithoutTheOption) {
       EXPECT_EQ(c.hint && !with_lf, hint_shown) << c.what << " --lf " << with_lf;
       // The text after the end mark is named in the note after the hint.
       const std::string note = "MAIL.TXT ends at an end mark (byte 26) after line " +
-                               std::to_string(c.lines[with_lf]) + ": the 8 bytes after it";
+                               std::to_string(c.lines[with_lf]) + "; 8 bytes after it were";
       EXPECT_EQ(note, screen[hint_shown ? 3 : 0].substr(0, note.size()))
           << c.what << " --lf " << with_lf;
     }

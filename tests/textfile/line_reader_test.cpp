@@ -175,6 +175,49 @@ TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
   }
 }
 
+TEST(LineReader, CountsWhatStandsAfterAnEndMark) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    bool text;       // TextAfterEndMark
+    uint64_t bytes;  // BytesAfterEndMark
+  } kCases[] = {
+      {"a\r\nb\r\n", false, 0},
+      {"a\r\nb\r\n\x1a", false, 0},
+      {"a\r\n\x1a\x1a\x1a\0 \t\r\n"s, false, 7},  // padding only
+      {"a\r\n\x1a"
+       "b\r\n",
+       true, 3},
+      {"ab\x1a"
+       "cd\x1a"
+       "ef",
+       true, 5},
+      {"a\r\n" + std::string(100, 'x') + "\x1a" + std::string(5000, 'y'), true, 5000},
+      {"\x1a"
+       "x",
+       true, 1},
+  };
+  for (const auto& c : kCases) {
+    testing::ScratchDir dir;
+    std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, c.input);
+    for (size_t buffer_size : {size_t{1}, size_t{3}, size_t{64}, size_t{1} << 16}) {
+      for (bool head : {false, true}) {  // the mark in a line kept or in one passed over
+        LineReader reader(buffer_size, ReadMode::kAhead);
+        reader.Open(path);
+        std::string_view line;
+        while (head ? reader.NextHead(&line, 2) : reader.Next(&line)) {
+        }
+        const std::string what = ::testing::PrintToString(c.input.substr(0, 20)) +
+                                 " with a buffer of " + std::to_string(buffer_size);
+        EXPECT_EQ(c.text, reader.TextAfterEndMark()) << what;
+        EXPECT_EQ(c.bytes, reader.BytesAfterEndMark()) << what;
+        EXPECT_TRUE(reader.BytesAfterEndMarkExact()) << what;
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadsLinesLongerThanTheBuffer) {
   testing::ScratchDir dir;
   std::string path = dir.File("in.txt");
