@@ -17,7 +17,7 @@ constexpr int kLabelBackground = 1;   // blue
 
 ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
     : screen_(screen), setup_(setup), also_(also) {
-  record_.SetSortFile(setup_.sort_file);
+  record_.SetSource(setup_.sort_file, setup_.read_body);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
       LoadSettingsStep();
@@ -72,8 +72,8 @@ void ConverterFrame::FlushRecord() {
   ++converted_;
   WriteThenShowCount([&] { output_.Write(record_); });
   if (also_ != nullptr) {
-    if (setup_.read_body != nullptr) setup_.read_body(record_);
     also_->Write(record_);
+    record_.SetSource(setup_.sort_file, setup_.read_body);
   }
   record_.Clear();
 }
