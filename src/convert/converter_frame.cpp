@@ -42,7 +42,8 @@ void ConverterFrame::LoadSettingsStep() {
 }
 
 void ConverterFrame::OpenFilesStep() {
-  sort_file_.Open(std::string(setup_.sort_file));
+  // The sort files hold each line followed by CR LF, also a line that ends in an LF.
+  sort_file_.Open(std::string(setup_.sort_file), LineEnds::kCarriageReturnLineFeed);
   output_.Open(std::string(setup_.output_file), setup_.output_mode);
 }
 
@@ -52,10 +53,17 @@ void ConverterFrame::ShowLabelStep() {
   screen_.WriteLine(setup_.label);
 }
 
-bool ConverterFrame::DropLines(int count) {
+bool ConverterFrame::ReadLineOfRecipe(std::string_view* line, RecipeEndTest ends) {
+  if (!ReadLine(line)) return false;
+  if (ends == nullptr || !ends(*line)) return true;
+  read_again_ = true;
+  return false;
+}
+
+bool ConverterFrame::DropLines(int count, RecipeEndTest ends) {
   std::string_view dropped;
   for (int i = 0; i < count; ++i) {
-    if (!ReadLine(&dropped)) return false;
+    if (!ReadLineOfRecipe(&dropped, ends)) return read_again_;
   }
   return true;
 }
