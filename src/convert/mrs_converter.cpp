@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
 #include "sortfile/block_markers.h"
@@ -16,7 +17,8 @@ constexpr ConverterSetup kMrsSetup = {"MRS-MAST",
                                       LineWriter::Mode::kEmpty,
                                       "MRS recipes converted",
                                       11,
-                                      StartUpOrder::kSettingsLabelFiles};
+                                      StartUpOrder::kSettingsLabelFiles,
+                                      ReadFreeFormBody};
 
 namespace {
 

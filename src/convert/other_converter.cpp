@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/line_rules.h"
 #include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
@@ -16,7 +17,8 @@ constexpr ConverterSetup kOtherSetup = {"OTHER",
                                         LineWriter::Mode::kEmpty,
                                         "OTHER recipes converted",
                                         13,
-                                        StartUpOrder::kFilesLabelSettings};
+                                        StartUpOrder::kFilesLabelSettings,
+                                        ReadFreeFormBody};
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/line_rules.h"
 #include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
@@ -15,7 +16,8 @@ constexpr ConverterSetup kStevensSetup = {"STEVENS",
                                           LineWriter::Mode::kEmpty,
                                           "Stevens recipes converted",
                                           15,
-                                          StartUpOrder::kSettingsFilesLabel};
+                                          StartUpOrder::kSettingsFilesLabel,
+                                          ReadFreeFormBody};
 
 namespace {
 

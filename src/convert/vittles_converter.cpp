@@ -4,6 +4,7 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
 #include "sortfile/block_markers.h"
@@ -16,7 +17,8 @@ constexpr ConverterSetup kVittlesSetup = {"VITTLES",
                                           LineWriter::Mode::kEmpty,
                                           "Vittles recipes converted",
                                           17,
-                                          StartUpOrder::kSettingsLabelFiles};
+                                          StartUpOrder::kSettingsLabelFiles,
+                                          ReadFreeFormBody};
 
 namespace {
 

@@ -16,6 +16,7 @@ constexpr RunSwitch kRunSwitches[] = {
     {"--mmmmm", &RunOptions::mmmmm_form},
     {"--keep-going", &RunOptions::keep_going},
     {"-k", &RunOptions::keep_going},
+    {"--json", &RunOptions::json},
 };
 
 CommandLine UsageError(std::string error) {
@@ -75,6 +76,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"-k, --keep-going",
      "set a recipe that cannot be collected aside in REJECTS.TXT\n"
      "and read on after its start line; exit status 1 then"},
+    {"--json", "also write every recipe to RECIPES.JSON as schema.org JSON"},
     {"-h, --help", "show this text and exit"},
     {"--version", "show the version and the licence and exit"},
     {"--", "end of options: FILE may then begin with -"},

@@ -24,6 +24,7 @@ struct RunOptions {
   bool lf_line_ends = false;                  // --lf: a lone line feed also ends an input line
   bool mmmmm_form = false;                    // --mmmmm: recognise "MMMMM-----" Meal-Master recipes
   bool keep_going = false;                    // -k: set faulty recipes aside in REJECTS.TXT
+  bool json = false;                          // --json: every record in RECIPES.JSON too
 };
 
 /// One run of the program, from the first screen to the last: start-up, the sort phase,
@@ -43,7 +44,8 @@ class RunSequence {
   std::string AskInputFileName();
   /// Both phases; returns the exit status. Throws FileFailure.
   int SortAndConvert(const std::string& input_name);
-  void RunConversionPhase();
+  /// `files`: the input files, named in RECIPES.JSON.
+  void RunConversionPhase(const std::vector<std::string>& files);
   /// The report of a file failure, then a key wait.
   void ShowFailureReport(const FileFailure& failure);
   /// The key wait once all work is done, which nothing but its end can follow.

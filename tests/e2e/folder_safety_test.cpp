@@ -182,6 +182,22 @@ TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
   }
 }
 
+TEST(FolderSafety, AnOptionsFileIsCheckedAsTheOthersAre) {
+  ScratchDir dir;
+  ScratchDir elsewhere;
+  WriteFileBytes(elsewhere.File("bashrc"), "the user's own\n");
+  PrepareRun(dir, kOtherRecipe);
+  ASSERT_EQ(0, symlink(elsewhere.File("bashrc").c_str(), dir.File("REJECTS.TXT").c_str()));
+  auto run = RunDruv(dir.path(), {"-k", "MAIL.TXT"}, "");
+  EXPECT_EQ(2, run.exit_status);
+  EXPECT_NE(std::string::npos,
+            Flat(run.out).find(
+                "REJECTS.TXT is a symbolic link: DRUV writes only its own files in this folder"))
+      << run.out;
+  EXPECT_FALSE(FileExists(dir.File("QUIKBOOK")));
+  EXPECT_EQ("the user's own\n", ReadFileBytes(elsewhere.File("bashrc")));
+}
+
 TEST(FolderSafety, TheSettingsAndTheInputMayBeLinksButTheSettingsMustBeAFile) {
   ScratchDir dir;
   ScratchDir elsewhere;
