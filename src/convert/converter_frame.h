@@ -45,7 +45,11 @@ class ConverterFrame {
 
   /// The next line of the sort file, valid until the next read. Returns false when the
   /// file has no line left: the converter then ends. Throws FileFailure.
-  bool ReadLine(std::string_view* line) { return sort_file_.Next(line); }
+  bool ReadLine(std::string_view* line) {
+    if (!sort_file_.Next(line)) return false;
+    if (--lines_to_present_ == 0) PresentCount();
+    return true;
+  }
   /// Reads and drops `count` lines. Returns false when the file ran out before that.
   bool DropLines(int count);
 
@@ -73,6 +77,9 @@ class ConverterFrame {
   template <typename Write>
   void WriteThenShowCount(Write write);
   void ShowCount();
+  /// Shows the count and lets the screen be presented, so the box moves while a large
+  /// sort file converts.
+  void PresentCount();
 
   Screen& screen_;
   ConverterSetup setup_;
@@ -82,6 +89,7 @@ class ConverterFrame {
   std::string line_;       // the line being rewritten
   int64_t converted_ = 0;  // records made in this run
   int64_t shown_ = 0;      // the count on the screen: records in the file
+  int lines_to_present_;   // lines to read before the count is presented again
 };
 
 }  // namespace druv

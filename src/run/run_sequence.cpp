@@ -8,6 +8,7 @@
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
+#include "console/progress_presenter.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "run/default_settings.h"
@@ -141,6 +142,7 @@ void RunSequence::RunConversionPhase() {
     for (const ConverterEntry& converter : kConverters) {
       CheckWritable(std::string(converter.output_file()));
     }
+    ProgressPresenter presenter(console_);  // each converter's box row shows as it works
     for (const ConverterEntry& converter : kConverters) {
       converter.run(screen_);  // each closes its own files before it returns
       console_.Refresh();
