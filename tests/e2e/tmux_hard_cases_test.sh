@@ -330,4 +330,35 @@ type_text " "
 ended redirected 0
 [[ -e $scratch/log.txt && ! -s $scratch/log.txt ]] || fail "druv wrote to its redirected output"
 
+# -- The conversion box while a large file converts -------------------------------------
+
+# Some 7 MB of Other recipes. druv runs a few hundred microseconds at a time (under sh,
+# so the shell takes no notice of the stops), which makes the conversion last many frames,
+# and what it sends is recorded: the box's Other count must be drawn while it converts,
+# not only once it has ended. Each continue draws the whole screen, the count with it.
+for ((i = 0; i < 3000; i++)); do printf -- '---Start\r\nSoup\r\n1 c water\r\nBoil it.\r\n---End\r\n'; done >"$scratch/one.txt"
+for ((i = 0; i < 60; i++)); do cat "$scratch/one.txt"; done >"$scratch/BIG.TXT"
+launch="sh -c './druvrun BIG.TXT; exit \$?'" start box
+wait_for "$wait_convert" 30
+pid=$(druv_pid)
+tm pipe-pane -t "$session" "cat > '$scratch/box.stream'"
+sleep 0.2  # the recording has begun
+type_text " "
+for ((i = 0; i < 3000; i++)); do
+  kill -STOP "$pid" || break
+  [[ $(capture) == *"$wait_exit"* ]] && i=3000
+  kill -CONT "$pid"
+  for ((spin = 0; spin < 200; spin++)); do :; done
+done
+wait_for "$wait_exit" 30
+tm pipe-pane -t "$session"
+row_has 13 "180000OTHER recipes converted"
+# The count as a frame draws it: on its own (a changed count), or with the whole row.
+counts=$(grep -aoE $'\e\\[13;2[2-7]H *[0-9]+|[0-9]+OTHER' "$scratch/box.stream" |
+  sed -E $'s/^\e\\[13;2[2-7]H *//; s/OTHER$//' | grep -vcx 180000)
+((counts >= 2)) || fail "the box's count was drawn $counts times while converting"
+type_text " "
+ended box 0
+rm -f "$scratch/BIG.TXT" "$scratch/OTHER" "$scratch/OT2QBOUT"
+
 echo "tmux_hard_cases_test: passed"
