@@ -79,8 +79,23 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
   if (!now && !redraw_all_) {
     if (Clock::now() < next_frame_) return;
     if (drawn_ && screen.generation() == shown_generation_ && !resize_.Pending()) return;
+    if (OutputBehind()) {
+      // A slow link: the frame is dropped, not queued behind the last one, so the screen
+      // shown stays about a frame behind and the work never waits for the terminal.
+      next_frame_ = Clock::now() + frame_interval_;
+      return;
+    }
   }
   Draw(screen);
+}
+
+bool TerminalDevice::OutputBehind() const {
+  // A serial line tells what it still holds; a pseudo terminal tells nothing (0) until
+  // its buffer is full, when it can take no byte more.
+  int queued = 0;
+  if (ioctl(out_fd_, TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  pollfd out{out_fd_, POLLOUT, 0};
+  return poll(&out, 1, 0) == 0;
 }
 
 void TerminalDevice::Draw(const Screen& screen) {

@@ -33,7 +33,8 @@ class TerminalDevice : public Device {
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   /// Unless `now` is set, draws at most about 30 frames a second, and a call that is not
-  /// due costs a clock read and a compare.
+  /// due costs a clock read and a compare. Such a frame is also skipped while the
+  /// terminal has not yet taken the last one (a slow link); `now` always draws in full.
   void Present(const Screen& screen, bool now) override;
   std::optional<Key> PollKey() override;
   /// Empty when the terminal has gone (end of input, hang-up).
@@ -51,6 +52,9 @@ class TerminalDevice : public Device {
   void Draw(const Screen& screen);
   void ReadWindowSize();
   bool TooSmall() const;
+  /// True while output sent before still waits in the terminal's queue (TIOCOUTQ), or the
+  /// terminal can take no more without blocking.
+  bool OutputBehind() const;
   /// Shows the notice and drops typed keys while the window is too small. False when a
   /// stop signal or the loss of the terminal ended the wait first.
   bool WaitForRoom();
