@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "console/interrupt.h"
+#include "console/terminal_kind.h"
 
 namespace druv {
 namespace {
@@ -30,11 +31,15 @@ constexpr char kResetBelowNotice[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
 }  // namespace
 
 std::unique_ptr<Device> MakeTerminalDevice(int in_fd, int out_fd) {
-  return std::make_unique<TerminalDevice>(in_fd, out_fd);
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, milliseconds(33), LocaleIsUtf8());
 }
 
-TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interval)
-    : in_fd_(in_fd), out_fd_(out_fd), raw_(in_fd, out_fd), frame_interval_(frame_interval) {
+TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interval, bool utf8)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      raw_(in_fd, out_fd),
+      renderer_(utf8),
+      frame_interval_(frame_interval) {
   ReadWindowSize();
   Write(kClearWindow);
 }

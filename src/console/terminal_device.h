@@ -25,9 +25,11 @@ namespace druv {
 /// end at once on a stop signal (StopSignalFd()).
 class TerminalDevice : public Device {
  public:
-  /// `frame_interval`: the least time between two throttled frames.
+  /// `frame_interval`: the least time between two throttled frames. `utf8`: the
+  /// terminal's character set is UTF-8; else the glyphs go out as ASCII stand-ins.
   TerminalDevice(int in_fd, int out_fd,
-                 std::chrono::milliseconds frame_interval = std::chrono::milliseconds(33));
+                 std::chrono::milliseconds frame_interval = std::chrono::milliseconds(33),
+                 bool utf8 = true);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -101,7 +103,8 @@ class TerminalDevice : public Device {
   bool finished_ = false;     // Finish() has handed the terminal back
 };
 
-/// The terminal device on `in_fd` (the keyboard, a terminal) and `out_fd` (the screen).
+/// The terminal device on `in_fd` (the keyboard, a terminal) and `out_fd` (the screen),
+/// in glyphs the locale's character set can show.
 std::unique_ptr<Device> MakeTerminalDevice(int in_fd, int out_fd);
 
 }  // namespace druv

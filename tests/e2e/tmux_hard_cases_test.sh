@@ -330,6 +330,30 @@ type_text " "
 ended redirected 0
 [[ -e $scratch/log.txt && ! -s $scratch/log.txt ]] || fail "druv wrote to its redirected output"
 
+# -- Other character sets and terminals -----------------------------------------------------
+
+# In a locale whose character set is not UTF-8 every glyph goes out as ASCII: box lines as
+# + - |, and no byte above 0x7F ever reaches the terminal.
+tm pipe-pane -t "$session" "cat > '$scratch/ascii.stream'"
+launch="LC_ALL=C ./druvrun" start ascii MAIL.TXT
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+row_has 4 "+----------------------------------------+"
+row_has 5 "|    1  CompuChef recipes converted      |"
+type_text " "
+ended ascii 0
+tm pipe-pane -t "$session"
+high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$scratch/ascii.stream")
+[[ $high == 0 ]] || fail "bytes above 0x7F went to a terminal of the C locale ($high lines)"
+
+# A terminal that cannot place the cursor is refused with a hint, before anything is drawn.
+launch="TERM=dumb ./druvrun" start dumb MAIL.TXT
+ended dumb 2
+screen_has "DRUV needs a full-screen terminal"
+screen_has "To run it without one, headless"
+capture | grep -qF "Bytes free" && fail "druv drew its screen on a dumb terminal"
+
 # -- The conversion box while a large file converts -------------------------------------
 
 # Some 7 MB of Other recipes. druv runs a few hundred microseconds at a time (under sh,
