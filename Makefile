@@ -1,4 +1,6 @@
 # Thin wrapper over CMake. `make run` sorts the bundled sample in a scratch folder.
+# `make run`, `make install` and `make package` build only the program (and its manual
+# page and documents); `make build` and `make test` build the tests and benchmarks too.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -6,15 +8,21 @@ PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all build run test test-sanitize bench bench-micro bench-tmux fuzz install package clean format
+.PHONY: all configure build program run test test-sanitize bench bench-micro bench-tmux fuzz \
+	install uninstall package clean format
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target program
+
+run: program
 	rm -rf run && mkdir -p run
 	cp sample/MAIL.TXT sample/DRUV.CFG run/
 	cd run && ../$(BUILD)/druv
@@ -54,11 +62,21 @@ fuzz:
 	  -artifact_prefix=$(FUZZ_OUT)/ $(FUZZ_OUT)/corpus-line_reader \
 	  $(CURDIR)/tests/fuzz/corpus/line_reader
 
-install: build
+# The installed program looks for its data under PREFIX, so PREFIX is configured into it.
+# DESTDIR, if given, is put in front of every path written. make uninstall, with the same
+# PREFIX and DESTDIR, removes what the last make install put in, from the list it kept.
+INSTALLED_FILES = $(BUILD)/installed_files.txt
+install:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target program
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	tools/installed_files.sh keep $(BUILD)/install_manifest.txt "$(DESTDIR)" $(INSTALLED_FILES)
+
+uninstall:
+	tools/installed_files.sh remove $(INSTALLED_FILES) "$(DESTDIR)$(PREFIX)"
 
 # The Debian package lands in $(BUILD)/, named druv_VERSION_ARCH.deb.
-package: build
+package: program
 	cd $(BUILD) && cpack -G DEB
 
 format:

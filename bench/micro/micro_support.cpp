@@ -39,6 +39,11 @@ const std::string& SampleMail() {
   return mail;
 }
 
+const std::string& DenseSampleMail() {
+  static const std::string mail = MailSample(kSampleBytes, {MailMix::kRecipeDense, false});
+  return mail;
+}
+
 void WriteFileOrDie(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) {

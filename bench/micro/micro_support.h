@@ -31,6 +31,8 @@ class ScratchFolder {
 
 /// The generated mail all micro benchmarks work on: the first kSampleBytes of it.
 const std::string& SampleMail();
+/// The first kSampleBytes of the recipe swaps, three quarters of whose lines are recipes.
+const std::string& DenseSampleMail();
 
 /// Writes `bytes` to `path`; ends the benchmark program when it cannot.
 void WriteFileOrDie(const std::string& path, std::string_view bytes);

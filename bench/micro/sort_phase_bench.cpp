@@ -16,5 +16,15 @@ void BM_SortPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_SortPhase)->Unit(benchmark::kMillisecond);
 
+// The same on the recipe swaps, where most lines go through a collector.
+void BM_SortPhaseRecipeDense(benchmark::State& state) {
+  ScratchFolder folder;
+  WriteFileOrDie("MAIL.TXT", DenseSampleMail());
+  int64_t lines = 0;
+  for (auto _ : state) lines = SortMailFile();
+  ReportPerLine(state, lines);
+}
+BENCHMARK(BM_SortPhaseRecipeDense)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace druv::bench

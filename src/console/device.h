@@ -20,7 +20,8 @@ class Device {
   /// The next key if one is waiting, removed from the keyboard; never blocks.
   virtual std::optional<Key> PollKey() = 0;
   /// Shows the screen, then sleeps until a key comes. Empty when no key can ever come
-  /// (headless input exhausted). Throws Interrupted on a stop signal.
+  /// (headless input exhausted). Throws Interrupted on a stop signal, and on a terminal
+  /// that has gone (a hang-up).
   virtual std::optional<Key> WaitKey(const Screen& screen) = 0;
   /// Forgets the keys typed so far, so that the next wait takes a key pressed once its
   /// screen shows. Headless input keeps them: there each wait takes the next byte.
@@ -33,6 +34,10 @@ class Device {
   /// The report of a failure that ends the run, given once besides the screen that shows
   /// it. A terminal shows it on the screen only; headless, scripts read it from stderr.
   virtual void ReportFailure(const std::string& /*report*/) {}
+  /// After Finish: lines the screen could not show because a stop signal ended the run
+  /// first. A terminal writes them below the screen once restored; headless, they go to
+  /// standard error.
+  virtual void NoteAfterEnd(const std::string& /*lines*/) {}
   /// The program is ending: show the last screen; the device restores what it changed.
   /// Ending on a stop signal, a terminal leaves its cursor below the screen.
   virtual void Finish(const Screen& screen) = 0;

@@ -18,7 +18,7 @@ constexpr std::array<TrackLook, kTrackCount> kTrackLooks = {{
     {Track::kOther, "Other   ", 3, 15, 234},
     {Track::kQuikBook, "QuikBook", 6, 10, 238},
     {Track::kCompuChef, "CompChef", 9, 11, 228},
-    {Track::kMealMaster, "MealMast", 12, 13, 251},  // 14 for IMPORT.MMF; the collector sets it
+    {Track::kMealMaster, "MealMast", 12, 13, 251},  // IMPORT.MMF's recipes: 14 (the collector)
     {Track::kMrs, "MRS-Mast", 15, 12, 155},
     {Track::kStevens, "Stevens ", 18, 13, 232},
     {Track::kVittles, "Vittles ", 21, 3, 157},

@@ -19,7 +19,7 @@ struct TrackLook {
   Track track;
   std::string_view label;  // 8 characters, drawn at column 6 of the label row
   int label_row;           // the track uses this row and the two below
-  int colour;              // foreground on background 1
+  int colour;              // foreground on background 1, of the mark and the lines read
   uint8_t second_glyph;    // drawn once the first pass is full
 };
 

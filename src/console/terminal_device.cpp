@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 
 #include "console/interrupt.h"
 #include "console/terminal_kind.h"
@@ -224,7 +225,15 @@ std::optional<Key> TerminalDevice::WaitKey(const Screen& screen) {
     if (!ReadInput(timeout_ms, &screen)) input_gone_ = true;
     ExpireSequence();
   }
+  if (keys_.empty()) HangUp();
   return TakeKey();
+}
+
+void TerminalDevice::HangUp() {
+  // The read that finds the terminal gone may come before SIGHUP, or SIGHUP may never come
+  // (ignored, or no session leader to get it): the wait must not pass as if a key came.
+  RaiseStopFlag(SIGHUP);
+  throw Interrupted{SIGHUP};
 }
 
 void TerminalDevice::DropTypedKeys() {
@@ -291,6 +300,14 @@ void TerminalDevice::Finish(const Screen& screen) {
     Write(stopping ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
   }
   raw_.Restore();
+}
+
+void TerminalDevice::NoteAfterEnd(const std::string& lines) {
+  // In the background the terminal belongs to the job in front.
+  if (!finished_ || handed_back_ || !raw_.InForeground()) return;
+  std::string text;
+  for (char c : lines) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Write(text + "\r\n");
 }
 
 void TerminalDevice::Write(const std::string& bytes) {

@@ -39,13 +39,16 @@ class TerminalDevice : public Device {
   /// terminal has not yet taken the last one (a slow link); `now` always draws in full.
   void Present(const Screen& screen, bool now) override;
   std::optional<Key> PollKey() override;
-  /// Empty when the terminal has gone (end of input, hang-up).
+  /// A terminal that has gone (end of input, a read error, a hang-up) ends the wait as
+  /// SIGHUP does: the stop flag is raised and Interrupted thrown; no key is made up.
   std::optional<Key> WaitKey(const Screen& screen) override;
   void DropTypedKeys() override;
   /// Rings the bell once per burst of tones and sleeps for the tone's length.
   /// Throws Interrupted on a stop signal.
   void PlayTone(int hz, double ticks) override;
   void Finish(const Screen& screen) override;
+  /// Writes the lines where Finish left the cursor, each ended by CR LF.
+  void NoteAfterEnd(const std::string& lines) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -75,6 +78,8 @@ class TerminalDevice : public Device {
   /// Ends an open escape sequence whose 50 ms have passed.
   void ExpireSequence();
   std::optional<Key> TakeKey();
+  /// The terminal has gone: ends the run as SIGHUP does. Throws Interrupted.
+  [[noreturn]] void HangUp();
   void Write(const std::string& bytes);
 
   int in_fd_;

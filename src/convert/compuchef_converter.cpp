@@ -4,7 +4,10 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
+#include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -14,14 +17,23 @@ constexpr ConverterSetup kCompuChefSetup = {"COMPCHEF",
                                             LineWriter::Mode::kEmpty,
                                             "CompuChef recipes converted",
                                             5,
-                                            StartUpOrder::kSettingsFilesLabel};
+                                            StartUpOrder::kSettingsFilesLabel,
+                                            ReadFreeFormBody};
 
 namespace {
 
+// A recipe begins and ends where the sort phase began and ended it. Inside a recipe, a
+// further line of eleven or more asterisks is dropped, so it gets one header line.
+constexpr std::string_view kStartMarker = kCompuChefBlock.start;
 constexpr std::string_view kOpeningMarker = "    ***********";
 constexpr std::string_view kTitleMarker = "    ***** ";
 constexpr std::string_view kCategoriesMarker = "    Categories: ";
-constexpr std::string_view kClosingMarker = "    *** Recipe Via Compu-Chef";
+constexpr std::string_view kClosingMarker = kCompuChefBlock.ends[0];
+static_assert(kCompuChefBlock.ends[1].empty());
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kCompuChefBlock, line);
+}
 constexpr std::string_view kLineAfterHeader = " ";
 
 constexpr size_t kTitleRightFrame = 6;  // the characters that close the title line
@@ -37,21 +49,26 @@ class CompuChefConverter {
  public:
   explicit CompuChefConverter(ConverterFrame& frame) : frame_(frame) {}
 
-  Outcome Opening(std::string_view) {
-    if (in_record_) return Outcome::kGoOn;  // a recipe gets one header line
-    frame_.StoreLine(kExportHeaderLine);
+  Outcome Opening(std::string_view line) {
+    if (in_record_) {
+      // A recipe gets one header line.
+      if (!BeginsWith(line, kOpeningMarker)) frame_.StoreLine(line);
+      return Outcome::kGoOn;
+    }
+    frame_.StoreStart();
     in_record_ = true;
-    frame_.StoreLine(kLineAfterHeader);
+    frame_.StoreLayoutLine(kLineAfterHeader);
     return Outcome::kGoOn;
   }
 
   Outcome Title(std::string_view line) {
-    frame_.StoreLine(CompuChefTitleLine(line, frame_.settings(), frame_.line_buffer()));
-    return frame_.DropLines(kLinesAfterTitle) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+    frame_.StoreTitle(TitleRule2(frame_.settings()), CompuChefTitleText(line));
+    return frame_.DropLines(kLinesAfterTitle, EndsRecipe) ? Outcome::kGoOn
+                                                          : Outcome::kSortFileEnded;
   }
 
   Outcome Categories(std::string_view line) {
-    frame_.StoreLine(CompuChefKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
+    AddCompuChefKeywords(line, frame_.settings(), &frame_.record());
     return Outcome::kGoOn;
   }
 
@@ -67,7 +84,7 @@ class CompuChefConverter {
 };
 
 constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
-    {Match::kBegins, kOpeningMarker, &CompuChefConverter::Opening},
+    {Match::kBegins, kStartMarker, &CompuChefConverter::Opening},
     {Match::kBegins, kTitleMarker, &CompuChefConverter::Title},
     {Match::kBegins, kCategoriesMarker, &CompuChefConverter::Categories},
     {Match::kBegins, kClosingMarker, &CompuChefConverter::Closing},
@@ -75,19 +92,17 @@ constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
 
 }  // namespace
 
-std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
-                                    std::string* out) {
+std::string_view CompuChefTitleText(std::string_view line) {
   const size_t frame_width = kTitleMarker.size() + kTitleRightFrame;
   std::string_view title;
   if (line.size() > frame_width) {
     title = line.substr(kTitleMarker.size(), line.size() - frame_width);
   }
-  return StyledLine(kTitlePrefix, TitleRule2(settings), TrimBlanks(title), out);
+  return TrimBlanks(title);
 }
 
-std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
-                                       std::string* out) {
-  out->assign(kKeywordsPrefix);
+void AddCompuChefKeywords(std::string_view line, const CaseSettings& settings, Record* record) {
+  record->BeginKeywords();
   const CaseStyle style = CompuChefKeywordRule(settings);
   bool first = true;
   for (const CategoryField& field : kCategoryFields) {
@@ -96,16 +111,30 @@ std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings
     const std::string_view keyword =
         TrimTrailingBlanks(ColumnsFrom(line, field.column, field.width));
     if (keyword.empty()) break;
-    if (!first) out->append(kKeywordSeparator);
-    AppendCaseStyled(style, keyword, out);
+    record->AddKeyword(style, keyword);
     first = false;
   }
-  if (first) out->append(FallbackRule1(settings));
-  return *out;
+  if (first) record->AddKeyword(FallbackRule1(settings));
+}
+
+std::string_view CompuChefTitleLine(std::string_view line, const CaseSettings& settings,
+                                    std::string* out) {
+  return StyledLine(kTitlePrefix, TitleRule2(settings), CompuChefTitleText(line), out);
+}
+
+std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings& settings,
+                                       std::string* out) {
+  Record record;
+  AddCompuChefKeywords(line, settings, &record);
+  return ImportKeywordsLine(record, record.lines().back(), out);
 }
 
 void ConvertCompuChef(Screen& screen) {
   RunConverter(screen, kCompuChefSetup, kRules);
+}
+
+void ConvertCompuChef(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kCompuChefSetup, kRules, &also);
 }
 
 }  // namespace druv

@@ -19,8 +19,9 @@ constexpr int kLinesBetweenPresents = 512;
 
 }  // namespace
 
-ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup)
-    : screen_(screen), setup_(setup), lines_to_present_(kLinesBetweenPresents) {
+ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
+    : screen_(screen), setup_(setup), also_(also), lines_to_present_(kLinesBetweenPresents) {
+  record_.SetSortFile(setup_.sort_file);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
       LoadSettingsStep();
@@ -45,7 +46,8 @@ void ConverterFrame::LoadSettingsStep() {
 }
 
 void ConverterFrame::OpenFilesStep() {
-  sort_file_.Open(std::string(setup_.sort_file));
+  // The sort files hold each line followed by CR LF, also a line that ends in an LF.
+  sort_file_.Open(std::string(setup_.sort_file), LineEnds::kCarriageReturnLineFeed);
   output_.Open(std::string(setup_.output_file), setup_.output_mode);
 }
 
@@ -56,18 +58,29 @@ void ConverterFrame::ShowLabelStep() {
   PresentProgress();  // the label shows as the converter starts
 }
 
-bool ConverterFrame::DropLines(int count) {
+bool ConverterFrame::ReadLineOfRecipe(std::string_view* line, RecipeEndTest ends) {
+  if (!ReadLine(line)) return false;
+  if (ends == nullptr || !ends(*line)) return true;
+  read_again_ = true;
+  return false;
+}
+
+bool ConverterFrame::DropLines(int count, RecipeEndTest ends) {
   std::string_view dropped;
   for (int i = 0; i < count; ++i) {
-    if (!sort_file_.Next(&dropped)) return false;
+    if (!ReadLineOfRecipe(&dropped, ends)) return read_again_;
   }
   return true;
 }
 
 void ConverterFrame::FlushRecord() {
-  output_.AddToPiece(kExportEndLine);
   ++converted_;
-  WriteThenShowCount([&] { output_.EndPiece(); });
+  WriteThenShowCount([&] { output_.Write(record_); });
+  if (also_ != nullptr) {
+    if (setup_.read_body != nullptr) setup_.read_body(record_);
+    also_->Write(record_);
+  }
+  record_.Clear();
 }
 
 void ConverterFrame::Close() {
@@ -95,7 +108,7 @@ void ConverterFrame::PresentCount() {
 }
 
 void ConverterFrame::ShowCount() {
-  const int64_t written = static_cast<int64_t>(output_.pieces_written());
+  const int64_t written = static_cast<int64_t>(output_.records_written());
   if (written == shown_) return;
   shown_ = written;
   screen_.Locate(setup_.row, kCountColumn);

@@ -6,6 +6,8 @@
 
 #include "console/screen.h"
 #include "convert/export_record.h"
+#include "convert/import_file_writer.h"
+#include "convert/record.h"
 #include "settings/settings.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
@@ -20,6 +22,10 @@ enum class StartUpOrder {
   kFilesLabelSettings,  // B, C, A
 };
 
+/// Reads what a kind's layout shows of a finished record's body: the yield and the
+/// ingredient list. Only writers beside the import file need it.
+using BodyReader = void (*)(Record& record);
+
 /// What tells one converter's frame from another's.
 struct ConverterSetup {
   std::string_view sort_file;    // read from its start
@@ -28,16 +34,20 @@ struct ConverterSetup {
   std::string_view label;        // shown at column 28 of `row`
   int row;                       // the count goes to columns 22-25 of the same row
   StartUpOrder order;
+  BodyReader read_body = nullptr;  // none: every body line is a direction
 };
 
-/// The state every converter shares: settings, its two files, the record being built (in
-/// the output's writer) and the count of records written. The files close when the frame
-/// goes.
+/// True for the line that ended a recipe in the sort phase.
+using RecipeEndTest = bool (*)(std::string_view line);
+
+/// The state every converter shares: settings, its two files, the record being built and
+/// the count of records written. Each record goes to the output file's writer and to
+/// `also`, when given. The files close when the frame goes.
 class ConverterFrame {
  public:
   /// Runs the start-up steps in the setup's order: load DRUV.CFG; open the sort file and
   /// the output file; show the label in bright white on blue. Throws FileFailure.
-  ConverterFrame(Screen& screen, const ConverterSetup& setup);
+  ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also = nullptr);
   ConverterFrame(const ConverterFrame&) = delete;
   ConverterFrame& operator=(const ConverterFrame&) = delete;
 
@@ -46,20 +56,50 @@ class ConverterFrame {
   /// The next line of the sort file, valid until the next read. Returns false when the
   /// file has no line left: the converter then ends. Throws FileFailure.
   bool ReadLine(std::string_view* line) {
+    if (read_again_) {
+      read_again_ = false;
+      *line = last_line_;
+      return true;
+    }
     if (!sort_file_.Next(line)) return false;
+    ++line_no_;
+    last_line_ = *line;
     if (--lines_to_present_ == 0) PresentCount();
     return true;
   }
-  /// Reads and drops `count` lines. Returns false when the file ran out before that.
-  bool DropLines(int count);
+  /// The next line within the recipe, for a rule that takes the lines after its own. The
+  /// line that ends the recipe (`ends`) is not taken: it is read again by the next
+  /// ReadLine, and false is returned, as when the file has no line left.
+  bool ReadLineOfRecipe(std::string_view* line, RecipeEndTest ends);
+  /// Reads and drops up to `count` lines, of the recipe only when `ends` is given.
+  /// Returns false when the file ran out before that.
+  bool DropLines(int count, RecipeEndTest ends = nullptr);
 
-  /// Adds a line to the record being built, which the output file's writer holds.
-  void StoreLine(std::string_view line) { output_.AddToPiece(line); }
+  /// Adds a line of the recipe to the record being built, as it stands.
+  void StoreLine(std::string_view line) { Store(Record::Role::kText, line); }
+  /// Marks where the recipe starts: the line read last, which the import file's header
+  /// line replaces.
+  void StoreStart() {
+    record_.NoteFirstLine(line_no_);
+    record_.AddStart(line_no_);
+  }
+  /// Adds a line that only the import file's layout has.
+  void StoreLayoutLine(std::string_view line) { Store(Record::Role::kLayout, line); }
+  /// The title read from the line read last, `text` restyled by `style`.
+  void StoreTitle(CaseStyle style, std::string_view text) {
+    record_.NoteFirstLine(line_no_);
+    record_.AddTitle(style, text);
+  }
+  /// The record being built, to add a keyword list to.
+  Record& record() {
+    record_.NoteFirstLine(line_no_);
+    return record_;
+  }
   /// A text to build a rewritten line in before it is stored; it keeps its capacity.
   std::string* line_buffer() { return &line_; }
-  /// Ends the record: stores the export end line in place of the recipe's own end line,
-  /// writes the record and counts it. The count shown is of the records that have reached
-  /// the file; Close shows the last of them. Throws FileFailure.
+  /// Ends the record in place of the recipe's own end line, hands it to the writers and
+  /// counts it. The count shown is of the records that have reached the output file;
+  /// Close shows the last of them. Throws FileFailure.
   void FlushRecord();
 
   /// Closes both files and shows the final count. Throws FileFailure when the output
@@ -81,15 +121,25 @@ class ConverterFrame {
   /// sort file converts.
   void PresentCount();
 
+  void Store(Record::Role role, std::string_view line) {
+    record_.NoteFirstLine(line_no_);
+    record_.Add(role, line);
+  }
+
   Screen& screen_;
   ConverterSetup setup_;
   CaseSettings settings_;
   LineReader sort_file_;
-  LineWriter output_;
-  std::string line_;       // the line being rewritten
-  int64_t converted_ = 0;  // records made in this run
-  int64_t shown_ = 0;      // the count on the screen: records in the file
-  int lines_to_present_;   // lines to read before the count is presented again
+  ImportFileWriter output_;
+  RecordWriter* also_;          // a second writer, or none
+  Record record_;               // the record being built
+  int64_t line_no_ = 0;         // sort-file lines read
+  std::string_view last_line_;  // the line read last, valid until the next read of the file
+  bool read_again_ = false;     // the next ReadLine gives last_line_ again
+  std::string line_;            // the line being rewritten
+  int64_t converted_ = 0;       // records made in this run
+  int64_t shown_ = 0;           // the count on the screen: records in the file
+  int lines_to_present_;        // lines to read before the count is presented again
 };
 
 }  // namespace druv

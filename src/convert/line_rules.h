@@ -36,22 +36,53 @@ constexpr bool Matches(Match match, std::string_view marker, std::string_view li
   return match == Match::kWhole ? line == marker : line.starts_with(marker);
 }
 
+/// The rules that may match a line, by its first byte, in the order of the rules: only
+/// these are compared with it. Most lines of a recipe begin with a byte that no marker
+/// begins with, and the others with the first byte of one or two markers.
+template <typename Converter, size_t N>
+class RulesByFirstByte {
+ public:
+  explicit RulesByFirstByte(const std::array<LineRule<Converter>, N>& rules) {
+    for (const LineRule<Converter>& rule : rules) {
+      if (rule.marker.empty()) {  // it may match any line, the empty one too
+        for (Candidates& list : by_byte_) list.Add(&rule);
+        empty_line_.Add(&rule);
+      } else {
+        by_byte_[static_cast<unsigned char>(rule.marker[0])].Add(&rule);
+      }
+    }
+  }
+  /// The first rule that matches `line`, or null.
+  const LineRule<Converter>* Find(std::string_view line) const {
+    const Candidates& list =
+        line.empty() ? empty_line_ : by_byte_[static_cast<unsigned char>(line[0])];
+    for (size_t i = 0; i < list.size; ++i) {
+      if (Matches(list.rules[i]->match, list.rules[i]->marker, line)) return list.rules[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Candidates {
+    std::array<const LineRule<Converter>*, N> rules{};
+    size_t size = 0;
+    void Add(const LineRule<Converter>* rule) { rules[size++] = rule; }
+  };
+  std::array<Candidates, 256> by_byte_{};
+  Candidates empty_line_;
+};
+
 /// The frame's main loop: each line of the sort file goes to the first rule that matches,
 /// or is stored unchanged when none does. Returns when the sort file has no line left;
 /// what was stored since the last FlushRecord is not written.
 template <typename Converter, size_t N>
 void RunLineRules(ConverterFrame& frame, Converter& converter,
                   const std::array<LineRule<Converter>, N>& rules) {
+  const RulesByFirstByte<Converter, N> candidates(rules);
   std::string_view line;
   while (frame.ReadLine(&line)) {
     CheckForStop();  // a sort file may be long; a stop is heard within a line
-    const LineRule<Converter>* chosen = nullptr;
-    for (const LineRule<Converter>& rule : rules) {
-      if (Matches(rule.match, rule.marker, line)) {
-        chosen = &rule;
-        break;
-      }
-    }
+    const LineRule<Converter>* chosen = candidates.Find(line);
     if (chosen == nullptr) {
       frame.StoreLine(line);
     } else if ((converter.*chosen->action)(line) == Outcome::kSortFileEnded) {
@@ -61,11 +92,12 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
 }
 
 /// A whole converter run: start-up, the main loop over `rules`, and the closing of its
-/// files. `Converter` is built on the frame and keeps its own flags. Throws FileFailure.
+/// files. `Converter` is built on the frame and keeps its own flags. Each record goes to
+/// `also` too, when given. Throws FileFailure.
 template <typename Converter, size_t N>
 void RunConverter(Screen& screen, const ConverterSetup& setup,
-                  const std::array<LineRule<Converter>, N>& rules) {
-  ConverterFrame frame(screen, setup);
+                  const std::array<LineRule<Converter>, N>& rules, RecordWriter* also = nullptr) {
+  ConverterFrame frame(screen, setup, also);
   Converter converter(frame);
   RunLineRules(frame, converter, rules);
   frame.Close();

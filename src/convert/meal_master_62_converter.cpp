@@ -2,6 +2,7 @@
 
 #include "convert/converters.h"
 #include "convert/meal_master_converter.h"
+#include "convert/meal_master_ingredients.h"
 
 namespace druv {
 
@@ -11,25 +12,29 @@ constexpr ConverterSetup kMealMaster62Setup = {"IMPORT.MMF",
                                                LineWriter::Mode::kAppend,
                                                "MealMaster Recipes 6.2 & ABOVE",
                                                7,
-                                               StartUpOrder::kSettingsFilesLabel};
+                                               StartUpOrder::kSettingsFilesLabel,
+                                               ReadMealMasterBody};
 
 namespace {
 
-constexpr std::string_view kHeader62 =
-    "----- Recipe in Meal-Master v6.2 and above Importable Format from DRUV 4.1";
+constexpr std::string_view kHeader62 = kMealMasterHeader62;
 
 constexpr std::array<LineRule<MealMasterConverter>, 5> kRules = {{
     {Match::kWhole, kHeader62, &MealMasterConverter::Header},
     {Match::kBegins, kMealMasterTitleMarker, &MealMasterConverter::Title},
     {Match::kBegins, kMealMasterCategoryMarker, &MealMasterConverter::Categories},
-    {Match::kWhole, kMealMasterDashLine79, &MealMasterConverter::Closing},
-    {Match::kWhole, kMealMasterDashLine77, &MealMasterConverter::Closing},
+    {Match::kWhole, kDashLine79, &MealMasterConverter::Closing},
+    {Match::kWhole, kDashLine77, &MealMasterConverter::Closing},
 }};
 
 }  // namespace
 
 void ConvertMealMaster62AndAbove(Screen& screen) {
   RunConverter(screen, kMealMaster62Setup, kRules);
+}
+
+void ConvertMealMaster62AndAbove(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kMealMaster62Setup, kRules, &also);
 }
 
 }  // namespace druv

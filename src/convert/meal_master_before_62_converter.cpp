@@ -2,6 +2,7 @@
 
 #include "convert/converters.h"
 #include "convert/meal_master_converter.h"
+#include "convert/meal_master_ingredients.h"
 
 namespace druv {
 
@@ -11,28 +12,31 @@ constexpr ConverterSetup kMealMasterBefore62Setup = {"MEALMAST",
                                                      LineWriter::Mode::kAppend,
                                                      "MealMaster Recipes LESS than 6.2",
                                                      9,
-                                                     StartUpOrder::kSettingsFilesLabel};
+                                                     StartUpOrder::kSettingsFilesLabel,
+                                                     ReadMealMasterBody};
 
 namespace {
 
-constexpr std::string_view kHeader615 =
-    "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------";
-constexpr std::string_view kHeader614 =
-    "------------- Recipe Extracted from Meal-Master (tm) v6.14 ------------------";
+constexpr std::string_view kHeader615 = kMealMasterHeader615;
+constexpr std::string_view kHeader614 = kMealMasterHeader614;
 
 constexpr std::array<LineRule<MealMasterConverter>, 6> kRules = {{
     {Match::kWhole, kHeader615, &MealMasterConverter::Header},
     {Match::kWhole, kHeader614, &MealMasterConverter::Header},
     {Match::kBegins, kMealMasterTitleMarker, &MealMasterConverter::Title},
     {Match::kBegins, kMealMasterCategoryMarker, &MealMasterConverter::Categories},
-    {Match::kWhole, kMealMasterDashLine79, &MealMasterConverter::Closing},
-    {Match::kWhole, kMealMasterDashLine77, &MealMasterConverter::Closing},
+    {Match::kWhole, kDashLine79, &MealMasterConverter::Closing},
+    {Match::kWhole, kDashLine77, &MealMasterConverter::Closing},
 }};
 
 }  // namespace
 
 void ConvertMealMasterBefore62(Screen& screen) {
   RunConverter(screen, kMealMasterBefore62Setup, kRules);
+}
+
+void ConvertMealMasterBefore62(Screen& screen, RecordWriter& also) {
+  RunConverter(screen, kMealMasterBefore62Setup, kRules, &also);
 }
 
 }  // namespace druv

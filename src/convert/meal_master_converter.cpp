@@ -5,6 +5,7 @@
 #include <span>
 
 #include "convert/export_record.h"
+#include "convert/import_file_writer.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -45,58 +46,62 @@ size_t CommaScanStart(std::string_view list) {
   return 1;
 }
 
+// The closing lines the sort phase writes; both converters end a record at either.
+bool EndsRecipe(std::string_view line) {
+  return line == kDashLine79 || line == kDashLine77;
+}
+
 std::string_view TextOf(std::string_view line) {
   return TrimBlanks(FromColumn(line, kTextColumn));
 }
 
 }  // namespace
 
-// Both lines are lower-cased before they are styled; every style gives the same without.
+// Both texts are lower-cased before they are styled; every style gives the same without.
+
+std::string_view MealMasterTitleText(std::string_view line) {
+  const std::string_view title = TextOf(line);
+  return title.substr(0, title.find(kTitleEnd));
+}
+
+void AddMealMasterKeywords(std::string_view line, const CaseSettings& settings, Record* record) {
+  std::string_view list = TextOf(line);
+  if (list.empty()) list = kEmptyListKeyword;
+  const size_t scan_from = CommaScanStart(list);
+  const CaseStyle style = KeywordRule1(settings);
+  // A comma, and a blank past the two-word head, each part two keywords.
+  record->AddKeywordsParted(
+      list, [&](size_t i) { return list[i] == ',' || (list[i] == ' ' && i + 1 >= scan_from); });
+  record->StyleKeywords(style);
+}
 
 std::string_view MealMasterTitleLine(std::string_view line, const CaseSettings& settings,
                                      std::string* out) {
-  std::string_view title = TextOf(line);
-  title = title.substr(0, title.find(kTitleEnd));
-  return StyledLine(kTitlePrefix, TitleRule2(settings), title, out);
+  return StyledLine(kTitlePrefix, TitleRule2(settings), MealMasterTitleText(line), out);
 }
 
 std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSettings& settings,
                                         std::string* out) {
-  std::string_view list = TextOf(line);
-  if (list.empty()) list = kEmptyListKeyword;
-  const size_t scan_from = CommaScanStart(list);
-  out->assign(kKeywordsPrefix);
-  const size_t list_at = out->size();
-  // Written through a pointer into room made first: appending byte by byte checks the
-  // room for every byte.
-  out->resize(list_at + 2 * list.size());
-  char* const begin = out->data() + list_at;
-  char* at = begin;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const char c = list[i] == ' ' && i + 1 >= scan_from ? ',' : list[i];
-    *at++ = c;
-    if (c == ',') *at++ = ' ';
-  }
-  out->resize(list_at + static_cast<size_t>(at - begin));
-  ApplyCaseStyleInPlace(KeywordRule1(settings), std::span<char>(*out).subspan(list_at));
-  return *out;
+  Record record;
+  AddMealMasterKeywords(line, settings, &record);
+  return ImportKeywordsLine(record, record.lines().back(), out);
 }
 
 Outcome MealMasterConverter::Header(std::string_view) {
-  frame_.StoreLine(kExportHeaderLine);
+  frame_.StoreStart();
   std::string_view next;
-  if (!frame_.ReadLine(&next)) return Outcome::kSortFileEnded;
-  frame_.StoreLine(next);
+  // A recipe may be its header and end line alone: then the end line ends the record.
+  if (frame_.ReadLineOfRecipe(&next, EndsRecipe)) frame_.StoreLine(next);
   return Outcome::kGoOn;
 }
 
 Outcome MealMasterConverter::Title(std::string_view line) {
-  frame_.StoreLine(MealMasterTitleLine(line, frame_.settings(), frame_.line_buffer()));
+  frame_.StoreTitle(TitleRule2(frame_.settings()), MealMasterTitleText(line));
   return Outcome::kGoOn;
 }
 
 Outcome MealMasterConverter::Categories(std::string_view line) {
-  frame_.StoreLine(MealMasterKeywordsLine(line, frame_.settings(), frame_.line_buffer()));
+  AddMealMasterKeywords(line, frame_.settings(), &frame_.record());
   return Outcome::kGoOn;
 }
 

@@ -5,7 +5,9 @@
 
 #include "convert/converter_frame.h"
 #include "convert/line_rules.h"
+#include "convert/record.h"
 #include "settings/settings.h"
+#include "sortfile/fixed_lines.h"
 
 namespace druv {
 
@@ -14,12 +16,18 @@ namespace druv {
 
 constexpr std::string_view kMealMasterTitleMarker = "     Title: ";
 constexpr std::string_view kMealMasterCategoryMarker = "Categories: ";
-constexpr std::string_view kMealMasterDashLine79 =
-    "-------------------------------------------------------------------------------";
-constexpr std::string_view kMealMasterDashLine77 =
-    "-----------------------------------------------------------------------------";
 
-// Each line text is built in `out`, which it overwrites, and returned.
+/// The title: the text from column 13, trimmed and cut before its first "+", still to be
+/// styled by TitleRule2.
+std::string_view MealMasterTitleText(std::string_view line);
+
+/// Adds the keyword list: the list from column 13, trimmed ("misc" when empty), parted at
+/// its commas and at its blanks except inside a two-word category that opens the list,
+/// styled by KeywordRule1.
+void AddMealMasterKeywords(std::string_view line, const CaseSettings& settings, Record* record);
+
+// The import-file lines, from the two above. Each is built in `out`, which it overwrites,
+// and returned.
 
 /// "Title: " and the text from column 13, trimmed, lower-cased and cut before its first
 /// "+", styled by TitleRule2.

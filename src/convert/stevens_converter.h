@@ -7,7 +7,12 @@
 
 namespace druv {
 
-// The Stevens converter's line texts; ConvertStevens (converters.h) runs it. Each builds
+/// The title: the text from column 6 without its leading blanks and its last five
+/// characters, trimmed, still to be styled by TitleRule1; empty when five characters or
+/// fewer are left.
+std::string_view StevensTitleText(std::string_view line);
+
+// The Stevens converter's import-file lines; ConvertStevens (converters.h) runs it. Each builds
 // its line in `out`, which it overwrites, and returns it.
 
 /// "Title: " and the text from column 6 without its leading blanks and its last five

@@ -14,6 +14,9 @@ struct RunSwitch {
 constexpr RunSwitch kRunSwitches[] = {
     {"--lf", &RunOptions::lf_line_ends},
     {"--mmmmm", &RunOptions::mmmmm_form},
+    {"--keep-going", &RunOptions::keep_going},
+    {"-k", &RunOptions::keep_going},
+    {"--json", &RunOptions::json},
 };
 
 CommandLine UsageError(std::string error) {
@@ -47,7 +50,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option: " + arg);
     } else if (result.options.input_file) {
-      return UsageError("only one input file may be named");
+      result.options.more_input_files.push_back(arg);
     } else {
       result.options.input_file = arg;
     }
@@ -70,6 +73,10 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--mmmmm",
      "also sort Meal-Master recipes of the form that opens with\n"
      "\"MMMMM----- Recipe via Meal-Master\" (into IMPORT.MMF)"},
+    {"-k, --keep-going",
+     "set a recipe that cannot be collected aside in REJECTS.TXT\n"
+     "and read on after its start line; exit status 1 then"},
+    {"--json", "also write every recipe to RECIPES.JSON as schema.org JSON"},
     {"-h, --help", "show this text and exit"},
     {"--version", "show the version and the licence and exit"},
     {"--", "end of options: FILE may then begin with -"},
@@ -82,11 +89,11 @@ std::string HelpText() {
   // At most 24 rows of 80 columns, so that it shows whole on a terminal; the rest is in
   // the manual page.
   std::string text =
-      "Usage: druv [OPTION]... [--] [FILE]\n"
+      "Usage: druv [OPTION]... [--] [FILE]...\n"
       "Sorts the recipes in a mail text file by exchange format into sort files and\n"
       "converts them into QuikBook import files, all in the current directory, where\n"
       "DRUV.CFG chooses the letter case of titles and keywords. FILE answers the\n"
-      "prompt for the input file's name.\n"
+      "prompt for the input file's name; several are read in turn as one mail text.\n"
       "\n";
   for (const OptionHelp& option : kOptionHelp) {
     std::string_view rest = option.text;
@@ -101,12 +108,11 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "On a terminal DRUV needs a window of at least 80x24 and waits until it has one.\n"
-      "When standard input is not a terminal DRUV runs headless: the first line of\n"
-      "input answers the prompt, each key wait takes one byte, and each screen is\n"
-      "written to standard output as 25 lines of text.\n"
-      "Exit status: 0 complete run, 1 recipe error screen, 2 file or settings\n"
-      "failure or usage error, 128+N stopped by signal N (130 Ctrl-C).\n"
+      "On a terminal DRUV waits for a window of at least 80x24. Headless (standard\n"
+      "input not a terminal) the first input line answers the prompt, each key wait\n"
+      "takes one byte, and each screen goes to standard output as 25 lines of text.\n"
+      "Exit status: 0 complete run, 1 recipe error screen or recipes set aside, 2 file\n"
+      "or settings failure or usage error, 128+N stopped by signal N (130 Ctrl-C).\n"
       "Every screen, file and setting is described in the manual: man druv\n";
   return text;
 }

@@ -1,11 +1,8 @@
 #include "run/default_settings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "settings/settings.h"
 
@@ -25,16 +22,6 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-DataPlaces ThisProgramsPlaces() {
-  DataPlaces places{"", DRUV_BUILD_DIR, DRUV_SAMPLE_DIR, DRUV_DATA_FROM_BIN, DRUV_DATA_DIR};
-  std::vector<char> buffer(4096);
-  const ssize_t size = readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (size > 0 && static_cast<size_t>(size) < buffer.size()) {
-    places.program_dir = fs::path(std::string(buffer.data(), size)).parent_path().string();
-  }
-  return places;
-}
 
 std::string FindDefaultSettings(const DataPlaces& places) {
   const std::string name(kSettingsFileName);

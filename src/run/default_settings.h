@@ -9,13 +9,16 @@ namespace druv {
 /// The folders where this program's own copy of DRUV.CFG may lie.
 struct DataPlaces {
   std::string program_dir;        // folder of the running program, "" when unknown
-  std::string build_dir;          // the build tree the program was made in
+  std::string build_dir;          // the build tree's program folder; "" in an installed copy
   std::string sample_dir;         // the source tree's sample folder, for a program in build_dir
   std::string data_from_program;  // the data folder relative to an installed program's folder
   std::string data_dir;           // the data folder of the configured install prefix
 };
 
-/// The places of the program that is running, from /proc/self/exe and its build.
+/// The places of the program that is running, from /proc/self/exe and the places its copy
+/// was built for. Defined in program_places.cpp, which is compiled once for each copy: the
+/// one run from the build tree, and the ones made for installing and for the package,
+/// which know no build tree and only the prefix they are installed under.
 DataPlaces ThisProgramsPlaces();
 
 /// The default DRUV.CFG to copy: the source tree's sample for a program run from its build

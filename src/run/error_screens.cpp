@@ -1,6 +1,8 @@
 #include "run/error_screens.h"
 
+#include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/layout.h"
@@ -32,6 +34,7 @@ struct ErrorScreenLook {
 
 constexpr std::string_view kStartsOn = "This recipe starts on line";
 constexpr std::string_view kInYour = " in your";
+constexpr std::string_view kInputFileLabel = "INPUT text file: ";
 
 constexpr BodyLine kCompuChefBody[] = {
     {5, "We have a problem with a CompChef Recipe."},
@@ -144,21 +147,21 @@ constexpr BodyLine kVittlesBody[] = {
 
 // In the order of ErrorScreenId.
 constexpr ErrorScreenLook kScreens[] = {
-    {ErrorScreenId::kCompuChef, 3, 21, "-=< ERROR IN COMPUCHEF RECIPE >=-", 3, 22, 12, 65, 16,
+    {ErrorScreenId::kCompuChef, 3, 21, FaultTitle(ErrorScreenId::kCompuChef), 3, 22, 12, 65, 16,
      kCompuChefBody},
-    {ErrorScreenId::kMealMasterColumns, 4, 19, "-=< ERROR FOUND IN A MEALMASTER RECIPE >=-", 6, 18,
+    {ErrorScreenId::kMealMasterColumns, 4, 19, FaultTitle(ErrorScreenId::kMealMasterColumns), 6, 18,
      9, 69, 13, kMealMasterColumnsBody},
-    {ErrorScreenId::kMealMasterEnd, 1, 20, "-=< ERROR FOUND IN MEALMASTER RECIPE >=-", 2, 23, 10,
-     68, 13, kMealMasterEndBody},
-    {ErrorScreenId::kMrs, 1, 19, "-=< ERROR IN MRS: TYPE RECIPE >=-", 2, 22, 10, 66, 14, kMrsBody},
-    {ErrorScreenId::kOther, 2, 23, "-=< ERROR IN OTHER TYPE RECIPE >=-", 4, 20, 15, 64, 18,
+    {ErrorScreenId::kMealMasterEnd, 1, 20, FaultTitle(ErrorScreenId::kMealMasterEnd), 2, 23, 10, 68,
+     13, kMealMasterEndBody},
+    {ErrorScreenId::kMrs, 1, 19, FaultTitle(ErrorScreenId::kMrs), 2, 22, 10, 66, 14, kMrsBody},
+    {ErrorScreenId::kOther, 2, 23, FaultTitle(ErrorScreenId::kOther), 4, 20, 15, 64, 18,
      kOtherBody},
-    {ErrorScreenId::kQuikBook, 3, 23, "-=< ERROR IN QUICKBOOK RECIPE >=-", 4, 20, 14, 63, 17,
+    {ErrorScreenId::kQuikBook, 3, 23, FaultTitle(ErrorScreenId::kQuikBook), 4, 20, 14, 63, 17,
      kQuikBookBody},
-    {ErrorScreenId::kStevens, 2, 19, "-=< ERROR FOUND IN A STEVENS RECIPE >=-", 4, 20, 14, 64, 17,
+    {ErrorScreenId::kStevens, 2, 19, FaultTitle(ErrorScreenId::kStevens), 4, 20, 14, 64, 17,
      kStevensBody},
-    {ErrorScreenId::kVittles, 1, 18, "-=< ERROR FOUND IN VITTLES TYPE RECIPE >=-", 2, 22, 10, 66,
-     14, kVittlesBody},
+    {ErrorScreenId::kVittles, 1, 18, FaultTitle(ErrorScreenId::kVittles), 2, 22, 10, 66, 14,
+     kVittlesBody},
 };
 
 const ErrorScreenLook& LookOf(ErrorScreenId id) {
@@ -170,7 +173,13 @@ const ErrorScreenLook& LookOf(ErrorScreenId id) {
 
 }  // namespace
 
-void ShowErrorScreen(Console& console, const RecipeFault& fault) {
+std::string ErrorScreenNote(const RecipeFault& fault, std::string_view file_name) {
+  const std::string file = file_name.empty() ? "the input file" : std::string(file_name);
+  return std::string(LookOf(fault.screen).title) + "\nRepair " + file + " at line " +
+         std::to_string(fault.line) + ".";
+}
+
+void ShowErrorScreen(Console& console, const RecipeFault& fault, std::string_view file_name) {
   const ErrorScreenLook& look = LookOf(fault.screen);
   AlarmTone(console);
   Screen& screen = console.screen();
@@ -188,6 +197,15 @@ void ShowErrorScreen(Console& console, const RecipeFault& fault) {
     screen.WriteNumber(fault.line);
     screen.WriteLine(line.after);
   }
+  if (file_name.empty()) return;
+  // Below the box, where no screen writes, and cut at the screen's edge: the line the
+  // screen names is a line of this file.
+  const Cursor cursor = screen.cursor();
+  std::string text = std::string(kInputFileLabel).append(file_name);
+  text.resize(std::min<size_t>(text.size(), Screen::kCols + 1 - look.body_col));
+  screen.Locate(look.bottom + 1, look.body_col);
+  screen.WriteText(text);
+  screen.Locate(cursor.row, cursor.col);
 }
 
 }  // namespace druv

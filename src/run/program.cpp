@@ -78,12 +78,18 @@ int RunProgram(const RunOptions& options) {
   }
   Console console(*device);
   int status;
-  try {
-    status = RunSequence(console, options).Run();
-  } catch (const Interrupted& stop) {
-    status = 128 + stop.signal;  // the device leaves the shell a fresh line below the screen
+  std::string stop_note;
+  {
+    RunSequence sequence(console, options);
+    try {
+      status = sequence.Run();
+    } catch (const Interrupted& stop) {
+      status = 128 + stop.signal;  // the device leaves the shell a fresh line below the screen
+      stop_note = sequence.stop_note();
+    }
   }
   console.Finish();
+  if (!stop_note.empty()) device->NoteAfterEnd(stop_note);
   return status;
 }
 

@@ -11,10 +11,13 @@
 #include "console/progress_presenter.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
+#include "convert/json_record_writer.h"
 #include "run/default_settings.h"
 #include "run/error_screens.h"
+#include "run/last_screen_notes.h"
 #include "run/work_files.h"
 #include "settings/settings.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
 #include "textfile/line_reader.h"
@@ -29,26 +32,8 @@ constexpr int kBoxTop = 4, kBoxBottom = 18, kBoxLeft = 20, kBoxRight = 61;
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 
-// A name as a shell command needs it: quoted unless it is plain.
-std::string ShellWord(const std::string& name) {
-  constexpr std::string_view kPlain =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+/,=:@%";
-  if (!name.empty() && name[0] != '-' && name.find_first_not_of(kPlain) == std::string::npos) {
-    return name;
-  }
-  std::string quoted = "'";
-  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Left on the closing screen when a file's lines end in line feeds alone: the run then saw
-// one single line, and the user needs to hear why and what to type instead.
-std::string LineFeedHint(const std::string& input_name) {
-  const std::string name = ShellWord(input_name);
-  return name + " was read as one single line: its lines end in a line feed alone, and " +
-         "DRUV ends a line only at a carriage return. To read its line feeds as line ends, " +
-         "run: druv --lf " + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") + name;
-}
+// The set-aside count on the sort screen, below the key prompt.
+constexpr int kSetAsideRow = 24, kSetAsideCol = 17;
 
 }  // namespace
 
@@ -61,9 +46,17 @@ int RunSequence::Run() {
   screen_.SetColour(15, 1);
   screen_.ClearScreen();
   try {
-    ListDirectory(screen_);
-    screen_.SetCursor(true, 7, 7);
-    std::string input_name = AskInputFileName();
+    // Files named on the command line need no listing to choose from, nor the prompt;
+    // one file still answers it as if typed.
+    std::string input_name;
+    if (options_.more_input_files.empty()) {
+      ListDirectory(screen_);
+      screen_.SetCursor(true, 7, 7);
+      input_name = AskInputFileName();
+    } else {
+      screen_.SetCursor(true, 7, 7);
+      input_name = *options_.input_file;
+    }
     screen_.ClearScreen();
     return SortAndConvert(input_name);
   } catch (const FileFailure& failure) {
@@ -85,27 +78,51 @@ std::string RunSequence::AskInputFileName() {
 }
 
 int RunSequence::SortAndConvert(const std::string& input_name) {
-  bool line_feeds_only = false;
+  std::vector<std::string> files = {input_name};
+  files.insert(files.end(), options_.more_input_files.begin(), options_.more_input_files.end());
+  std::vector<std::string> notes;
+  int64_t set_aside = 0;
   {
     // Everything of the sort phase lives in this scope, so leaving it is the reset
     // between the phases: files closed, counters and settings gone.
+    const LineEnds ends = options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn;
     LineReader input(LineReader::kDefaultBufferSize, ReadMode::kAhead);
-    input.Open(input_name, options_.lf_line_ends ? LineEnds::kAny : LineEnds::kCarriageReturn);
+    input.Open(input_name, ends);
+    // Every file is known to be there, and none a work file, before any file is touched.
+    for (const std::string& name : options_.more_input_files) CheckReadable(name);
     const std::vector<WorkFile> work_files = WorkFilesOf(options_);
-    RefuseInputAmong(input_name, work_files);
+    for (const std::string& name : files) RefuseInputAmong(name, work_files);
     CheckWorkFiles(work_files);
+    ProgressTracks tracks;
+    CaseSettings settings;
+    try {
+      // Read before any file is emptied, so a run that fails on DRUV.CFG changes nothing.
+      settings = LoadSettings();
+    } catch (const FileFailure&) {
+      tracks.DrawLabels(screen_);  // its report stands below the labels, as it always has
+      throw;
+    }
     if (!folder_lock_.TryLock(".")) {
       throw FileFailure{"Another DRUV run is working in this folder", "", ""};
     }
     SortFiles sort_files;
     sort_files.CreateAll();
-    ProgressTracks tracks;
+    RejectsFile rejects;
+    if (options_.keep_going) rejects.Create();
     tracks.DrawLabels(screen_);
-    CaseSettings settings = LoadSettings();
     SortPhase sort_phase(console_, input, sort_files, tracks, settings,
-                         SortOptions{.mmmmm_form = options_.mmmmm_form});
+                         SortOptions{.mmmmm_form = options_.mmmmm_form,
+                                     .following_files = options_.more_input_files,
+                                     .line_ends = ends},
+                         options_.keep_going ? &rejects : nullptr);
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
-      ShowErrorScreen(console_, *fault);
+      const std::string file_name = files.size() > 1 ? ShownText(files[fault->file]) : "";
+      try {
+        ShowErrorScreen(console_, *fault, file_name);  // sounds the alarm first
+      } catch (const Interrupted&) {
+        stop_note_ = ErrorScreenNote(*fault, file_name);
+        throw;
+      }
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
@@ -113,26 +130,48 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     sort_files.WriteClosingLines();
     screen_.Locate(23, 17);
     screen_.WriteLine("Press ANY key to begin conversion to QuikBook");
+    if (options_.keep_going) {
+      rejects.Close();  // whole on disk before the wait, as the sort files are
+      set_aside = sort_phase.notes().set_aside;
+      screen_.Locate(kSetAsideRow, kSetAsideCol);
+      screen_.WriteText(std::to_string(set_aside) + (set_aside == 1 ? " recipe" : " recipes") +
+                        " set aside in " + std::string(kRejectsFileName));
+    }
     console_.WaitForAnyKey();
-    line_feeds_only = input.LineFeedsOnly();
+    notes = LastScreenNotes(sort_phase.notes(), files, options_.keep_going);
     input.Close();
     sort_files.CloseAll();
   }
-  RunConversionPhase();
+  RunConversionPhase(files);
   screen_.Locate(19, 26);
   screen_.WriteLine("Press any key to Exit to DOS");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
   screen_.SetColour(15, 8);
   screen_.ClearScreen();
   screen_.Locate(1, 1);
-  if (line_feeds_only && !options_.lf_line_ends) {
-    WriteWrapped(screen_, ShownText(LineFeedHint(input_name)));
-  }
+  for (std::string& note : notes) note = ShownText(note);
+  WriteLastScreenNotes(screen_, notes);
   screen_.SetCursor(true);
-  return kExitComplete;
+  return set_aside > 0 ? kExitRecipeError : kExitComplete;
 }
 
-void RunSequence::RunConversionPhase() {
+namespace {
+
+// The mail a record of RECIPES.JSON came from: the input files, the first three by name.
+std::string InputFilesText(const std::vector<std::string>& files) {
+  constexpr size_t kNamed = 3;
+  std::string text;
+  for (size_t i = 0; i < files.size() && i < kNamed; ++i) {
+    if (i > 0) text += ", ";
+    text += files[i];
+  }
+  if (files.size() > kNamed) text += " and " + std::to_string(files.size() - kNamed) + " more";
+  return text;
+}
+
+}  // namespace
+
+void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
   screen_.ClearScreen();  // in the colours the sort phase set last
   screen_.Locate(1, 1);
   screen_.SetCursor(false);
@@ -143,10 +182,21 @@ void RunSequence::RunConversionPhase() {
       CheckWritable(std::string(converter.output_file()));
     }
     ProgressPresenter presenter(console_);  // each converter's box row shows as it works
+    JsonRecordWriter json(InputFilesText(files));
+    if (options_.json) {
+      CheckWritable(std::string(kJsonFileName));
+      json.Open(std::string(kJsonFileName));
+    }
     for (const ConverterEntry& converter : kConverters) {
-      converter.run(screen_);  // each closes its own files before it returns
+      // Each closes its own files before it returns; RECIPES.JSON takes every kind's.
+      if (options_.json) {
+        converter.run_also(screen_, json);
+      } else {
+        converter.run(screen_);
+      }
       console_.Refresh();
     }
+    json.Close();
   } catch (const Interrupted&) {
     throw;
   } catch (...) {
@@ -165,7 +215,16 @@ void RunSequence::ShowFailureReport(const FileFailure& failure) {
                  ShownText(MissingSettingsHint(FindDefaultSettings(ThisProgramsPlaces()))));
   }
   screen_.WriteLine("Hit any key to return to system");
-  console_.WaitForAnyKey();
+  WaitAfterTheWork();
+}
+
+void RunSequence::WaitAfterTheWork() {
+  // Nothing is left to start or to stop: a stop signal or a hang-up ends the wait as a key
+  // does, and the run's own result stands.
+  try {
+    console_.WaitForAnyKey();
+  } catch (const Interrupted&) {
+  }
 }
 
 }  // namespace druv

@@ -1,6 +1,8 @@
 #include "run/work_files.h"
 
 #include "convert/converters.h"
+#include "convert/json_record_writer.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_writer.h"
@@ -8,13 +10,15 @@
 
 namespace druv {
 
-std::vector<WorkFile> WorkFilesOf(const RunOptions&) {
+std::vector<WorkFile> WorkFilesOf(const RunOptions& options) {
   std::vector<WorkFile> files;
   for (std::string_view name : kSortFileNames) files.push_back({std::string(name), "empty"});
   for (const ConverterEntry& converter : kConverters) {
     files.push_back(
         {std::string(converter.output_file()), converter.appends() ? "append to" : "empty"});
   }
+  if (options.keep_going) files.push_back({std::string(kRejectsFileName), "empty"});
+  if (options.json) files.push_back({std::string(kJsonFileName), "empty"});
   return files;
 }
 

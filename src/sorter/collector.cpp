@@ -1,8 +1,11 @@
 #include "sorter/collector.h"
 
+#include <cstdlib>
+
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -11,20 +14,36 @@ namespace {
 
 // clang-format off
 constexpr PlainCollector kPlainCollectors[] = {
-    // start, colour, end lines, fault line, second line;
+    // start, end lines, fault line, second line;
     // empty line after the end line, error screen, sort file, track
-    {RecipeStart::kCompuChef, 11, {"    *** Recipe ", ""},       "--- ", "",
+    {RecipeStart::kCompuChef, kCompuChefBlock.ends, "--- ", "",
      true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef, Track::kCompuChef},
-    {RecipeStart::kMrs,       12, {"--- ", " --- "},             "",     "",
+    {RecipeStart::kMrs,       kMrsBlock.ends,       "",     "",
      false, ErrorScreenId::kMrs,       SortFileId::kMrsMast,  Track::kMrs},
-    {RecipeStart::kOther,     15, {"---End", ""},                "",     "",
+    {RecipeStart::kOther,     kOtherBlock.ends,     "",     "",
      false, ErrorScreenId::kOther,     SortFileId::kOther,    Track::kOther},
-    {RecipeStart::kStevens,   13, {"--- ", ""},                  "",     "%%%%%  ",
+    {RecipeStart::kStevens,   kStevensBlock.ends,   "",     "%%%%%  ",
      false, ErrorScreenId::kStevens,   SortFileId::kStevens,  Track::kStevens},
-    {RecipeStart::kVittles,    3, {"--- ", ""},                  "",     "",
+    {RecipeStart::kVittles,   kVittlesBlock.ends,   "",     "",
      false, ErrorScreenId::kVittles,   SortFileId::kVittles,  Track::kVittles},
 };
 // clang-format on
+
+constexpr const PlainCollector* FindPlainCollector(RecipeStart start) {
+  for (const PlainCollector& collector : kPlainCollectors) {
+    if (collector.start == start) return &collector;
+  }
+  return nullptr;
+}
+
+constexpr bool EveryPlainStartHasItsRow() {
+  for (RecipeStart start : kPlainStarts) {
+    if (FindPlainCollector(start) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(EveryPlainStartHasItsRow(),
+              "a start in kPlainStarts (collector.h) has no row in kPlainCollectors: add one");
 
 // The line before the end line is written as one blank, whatever it held.
 constexpr std::string_view kBlankLine = " ";
@@ -44,18 +63,18 @@ void WriteRecipe(CollectContext& ctx, SortFileId file, Track track) {
   ctx.tracks.Advance(ctx.input.ScreenForDrawing(), track);
 }
 
-const PlainCollector* FindPlainCollector(RecipeStart start) {
-  for (const PlainCollector& collector : kPlainCollectors) {
-    if (collector.start == start) return &collector;
-  }
-  return nullptr;
+const PlainCollector& PlainCollectorFor(RecipeStart start) {
+  const PlainCollector* collector = FindPlainCollector(start);
+  // Only a start left out of kPlainStarts can miss its row: a fault of the program.
+  if (collector == nullptr) std::abort();
+  return *collector;
 }
 
 CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
-  ctx.input.SetColour(collector.colour, kSortBackground);
+  ctx.input.SetColour(LookOf(collector.track).colour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);

@@ -57,18 +57,23 @@ void WriteRecipe(CollectContext& ctx, SortFileId file, Track track);
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {
   RecipeStart start;
-  int colour;                                   // foreground of every stored line and the mark
   std::array<std::string_view, 2> terminators;  // the end line begins with one ("" = unused)
   std::string_view fault_marker;                // a line beginning with it ends the run ("" = none)
   std::string_view second_line;  // the line after the marker must begin with it ("" = any)
   bool empty_line_after_end;     // an empty line follows the end line in the file
   ErrorScreenId screen;
   SortFileId file;
-  Track track;
+  Track track;  // its colour is that of every line read and of the mark
 };
 
-/// The plain collector that `start` hands to, or null.
-const PlainCollector* FindPlainCollector(RecipeStart start);
+/// The starts that a plain collector takes. Each has its row in the collector table (a
+/// static_assert there says so), and the sort phase hands each to CollectPlain.
+inline constexpr RecipeStart kPlainStarts[] = {RecipeStart::kCompuChef, RecipeStart::kMrs,
+                                               RecipeStart::kOther, RecipeStart::kStevens,
+                                               RecipeStart::kVittles};
+
+/// The plain collector that `start`, one of kPlainStarts, hands to.
+const PlainCollector& PlainCollectorFor(RecipeStart start);
 
 /// Collects the recipe whose marker line is the input's current line.
 CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx);

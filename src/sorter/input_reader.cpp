@@ -12,6 +12,7 @@
 namespace druv {
 
 void InputReader::PassOverMail(const StartPrefilter& filter) {
+  if (replaying_) return;  // the lines read again are examined one by one
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t most = next_refresh_ - line_no_ - 1;
   if (most <= 0) return;
@@ -20,13 +21,67 @@ void InputReader::PassOverMail(const StartPrefilter& filter) {
 }
 
 void InputReader::KeepWholeLine() {
-  input_.TakeRest(&current_);
+  if (!current_replayed_) input_.TakeRest(&current_);
 }
 
 bool InputReader::NothingLeft() {
   current_ = {};
-  if (line_no_ == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
   return false;
+}
+
+void InputReader::SetFollowingFiles(std::vector<std::string> names, LineEnds ends) {
+  following_ = std::move(names);
+  next_following_ = 0;
+  line_ends_ = ends;
+}
+
+bool InputReader::OpenNextFile() {
+  if (next_following_ == following_.size()) {
+    if (count() == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
+    return false;
+  }
+  input_.Open(following_[next_following_++], line_ends_);
+  ++file_index_;
+  file_first_ = line_no_;
+  return true;
+}
+
+void InputReader::StartRecording() {
+  recorded_.clear();
+  recorded_.emplace_back(current_);
+  record_start_ = line_no_;
+  recording_ = true;
+}
+
+void InputReader::StopRecording() {
+  recording_ = false;
+  recorded_.clear();
+}
+
+void InputReader::ReplayAfterRecordStart() {
+  // What is still to be read again follows the recorded lines, which come first.
+  std::vector<std::string> again;
+  again.reserve(recorded_.size() - 1 + (replaying_ ? replay_.size() - replay_next_ : 0));
+  for (size_t i = 1; i < recorded_.size(); ++i) again.push_back(std::move(recorded_[i]));
+  if (replaying_) {
+    for (size_t i = replay_next_; i < replay_.size(); ++i) again.push_back(std::move(replay_[i]));
+  }
+  furthest_ = count();
+  line_no_ = record_start_;
+  replay_ = std::move(again);
+  replay_next_ = 0;
+  replaying_ = !replay_.empty();
+  current_ = {};  // it may have stood in the lines just moved
+  StopRecording();
+}
+
+bool InputReader::Replay() {
+  current_ = replay_[replay_next_++];
+  current_replayed_ = true;
+  ++line_no_;
+  // The last line read again stays in replay_ while it is the current line.
+  if (replay_next_ == replay_.size()) replaying_ = false;
+  return true;
 }
 
 void InputReader::Refresh() {
@@ -43,8 +98,8 @@ Screen& InputReader::ScreenForDrawing() {
 
 void InputReader::SetColour(int fg, int bg) {
   Screen& screen = console_.screen();
-  if (shown_ != line_no_ && pending_line_ != line_no_) {
-    pending_line_ = line_no_;
+  if (shown_ != count() && pending_line_ != count()) {
+    pending_line_ = count();
     pending_fg_ = screen.fg();
     pending_bg_ = screen.bg();
   }
@@ -52,18 +107,19 @@ void InputReader::SetColour(int fg, int bg) {
 }
 
 void InputReader::ShowCount() noexcept {
-  if (shown_ == line_no_) return;
+  const int64_t lines = count();
+  if (shown_ == lines) return;
   Screen& screen = console_.screen();
-  if (pending_line_ == line_no_) {  // no line was read since the colour changed
+  if (pending_line_ == lines) {  // no line was read since the colour changed
     const int fg = screen.fg();
     const int bg = screen.bg();
     screen.SetColour(pending_fg_, pending_bg_);
-    counter_.Show(screen, line_no_);
+    counter_.Show(screen, lines);
     screen.SetColour(fg, bg);
   } else {
-    counter_.Show(screen, line_no_);
+    counter_.Show(screen, lines);
   }
-  shown_ = line_no_;
+  shown_ = lines;
 }
 
 std::string& InputReader::StartRewrite() {

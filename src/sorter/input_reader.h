@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/layout.h"
 #include "textfile/line_reader.h"
@@ -21,6 +22,9 @@ constexpr size_t kLineHeadBytes = 1024;
 /// The one read of the input in the sort phase: keeps the current line and the count of
 /// lines read, and shows the count. The screen shows the exact count whenever it is
 /// presented and before anything else is drawn on it, as if it were drawn after every read.
+/// The input is one file or several read in turn; a read finds nothing left at the end of
+/// each, and OpenNextFile goes on with the next. The lines a recipe took since its start
+/// can be recorded and read again, as if the recipe had never started.
 class InputReader {
  public:
   /// Shows and presents the counter at least every `counter_stride` lines (1: every line).
@@ -32,12 +36,38 @@ class InputReader {
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
 
-  /// Reads the next line into current() and counts it. Returns false when nothing
-  /// is left. Throws FileFailure "Input past end of file" when the input holds no line.
-  bool ReadInputLine() { return Counted(input_.Next(&current_)); }
+  /// Reads the next line into current() and counts it. Returns false when nothing is
+  /// left in the file being read.
+  bool ReadInputLine() {
+    const bool got = replaying_ ? Replay() : Counted(input_.Next(&current_));
+    if (got && recording_) recorded_.emplace_back(current_);
+    return got;
+  }
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
-  bool ReadLineHead() { return Counted(input_.NextHead(&current_, kLineHeadBytes)); }
+  bool ReadLineHead() {
+    return replaying_ ? Replay() : Counted(input_.NextHead(&current_, kLineHeadBytes));
+  }
+
+  /// The files read after the one the reader holds, in turn, with the same line ends.
+  void SetFollowingFiles(std::vector<std::string> names, LineEnds ends);
+  /// Once a read found the file used up: opens the next file. False when none is left;
+  /// then throws FileFailure "Input past end of file" if no file held a line.
+  bool OpenNextFile();
+  /// The file being read: 0 for the first.
+  size_t file_index() const { return file_index_; }
+  /// The line reader of the file being read, for what it noticed in it.
+  const LineReader& file() const { return input_; }
+
+  /// Keeps from now on the current line and every line read after it, until StopRecording.
+  void StartRecording();
+  void StopRecording();
+  /// The lines kept since StartRecording, the first one that line, as read.
+  const std::vector<std::string>& recorded() const { return recorded_; }
+  /// Goes back to the line after the first one recorded: the next reads give the
+  /// recorded lines again, with their numbers, and then go on where reading had got to.
+  /// Recording stops.
+  void ReplayAfterRecordStart();
   /// Passes over the lines ahead that `filter` rules out as recipe starts, counting each as
   /// read, as far as the input holds them ready; the next read takes the line it stopped
   /// at. The count is shown and presented at the same lines as if each had been read.
@@ -46,8 +76,10 @@ class InputReader {
   void KeepWholeLine();
   /// The line read last, or its rewrite; valid until the next read or rewrite.
   std::string_view current() const { return current_; }
-  /// Lines read so far; the first line is line 1.
-  int64_t line_no() const { return line_no_; }
+  /// The number of the current line in its file; the first line is line 1.
+  int64_t line_no() const { return line_no_ - file_first_; }
+  /// Lines read so far, of all files; a line read again is not counted again.
+  int64_t count() const { return line_no_ > furthest_ ? line_no_ : furthest_; }
   /// The screen for a collector to draw on, the counter brought up to date first.
   Screen& ScreenForDrawing();
   /// Sets the colour the next lines are read in, as a collector does for its recipe. The
@@ -74,11 +106,14 @@ class InputReader {
     // it. It is drawn every counter_stride_ lines and after every wait for the file, so it
     // climbs as fast as the file comes, and then presented; ScreenForDrawing and the end
     // of the phase bring it up to date before anything else is drawn or shown.
-    if (line_no_ == next_refresh_ || input_.blocks_read() != blocks_seen_) Refresh();
+    if (line_no_ >= next_refresh_ || input_.blocks_read() != blocks_seen_) Refresh();
+    current_replayed_ = false;
     return true;
   }
-  /// The read found nothing left: false, or the throw for an input without a line.
+  /// The read found nothing left in the file: false.
   bool NothingLeft();
+  /// The next recorded line read again.
+  bool Replay();
   /// Shows and presents the counter, and notes when it is due next.
   void Refresh();
 
@@ -97,6 +132,22 @@ class InputReader {
   LineCounter counter_;
   std::string rewritten_;  // the current line once rewritten
   std::string building_;   // the next rewrite, built while the current line is still read
+
+  std::vector<std::string> following_;  // the files still to read after this one
+  size_t next_following_ = 0;           // the next of them to open
+  LineEnds line_ends_ = LineEnds::kCarriageReturn;
+  size_t file_index_ = 0;
+  int64_t file_first_ = 0;  // lines read before the current file
+
+  bool recording_ = false;
+  std::vector<std::string> recorded_;  // since StartRecording
+  int64_t record_start_ = 0;           // line_no_ of the first line recorded
+  // Lines read again: those from replay_next_ on are lines line_no_ + 1 to furthest_.
+  bool replaying_ = false;
+  bool current_replayed_ = false;  // current_ is a line read again, already whole
+  std::vector<std::string> replay_;
+  size_t replay_next_ = 0;
+  int64_t furthest_ = 0;  // the most lines read before the last step back
 };
 
 }  // namespace druv

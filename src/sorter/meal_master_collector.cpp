@@ -11,20 +11,24 @@ namespace druv {
 
 namespace {
 
+// The Meal-Master track shows a recipe for MEALMAST in the track's colour, and one for
+// IMPORT.MMF (6.2 and above) in yellow.
+constexpr int kImportMmfColour = 14;
+
 // What a header-entry recipe becomes, by the version its header names.
 struct MealMasterVersion {
   std::string_view header;
   std::string_view closing;
-  int colour;
   SortFileId file;
+  int colour() const {
+    return file == SortFileId::kImportMmf ? kImportMmfColour : LookOf(Track::kMealMaster).colour;
+  }
 };
-constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77, 13,
+constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77,
                                            SortFileId::kMealMast};
-constexpr MealMasterVersion kVersion615 = {kMealMasterHeader615, kDashLine79, 13,
+constexpr MealMasterVersion kVersion615 = {kMealMasterHeader615, kDashLine79,
                                            SortFileId::kMealMast};
-constexpr MealMasterVersion kVersion62 = {kMealMasterHeader62, kDashLine79, 14,
-                                          SortFileId::kImportMmf};
-constexpr int kDashEntryColour = 14;
+constexpr MealMasterVersion kVersion62 = {kMealMasterHeader62, kDashLine79, SortFileId::kImportMmf};
 
 // The version digits stand this far from "Recipe Ext".
 constexpr int kFirstDigitOffset = 42;
@@ -54,8 +58,8 @@ constexpr size_t kMarkTailFirst = 14;
 constexpr size_t kMarkTailLast = 79;
 
 // Dash-line entry: rewrites of the 3rd, 4th and 5th line and the end tests.
-constexpr std::string_view kTitleIndent = "     ";
-constexpr std::string_view kServingsPrefix = "  Servings: ";
+constexpr std::string_view kTitleIndent = kMealMasterTitleIndent;
+constexpr std::string_view kServingsPrefix = kMealMasterServingsPrefix;
 constexpr std::string_view kDashEntryEnds[] = {"-----", "--- "};
 constexpr size_t kDashRunColumn = 30;
 constexpr size_t kDashRunLength = 20;
@@ -66,6 +70,7 @@ constexpr std::string_view kProgramName = "Meal-Master";
 
 // The later form: "MMMMM" stands where the dash form has "-----".
 constexpr std::string_view kMmmmmRule = "MMMMM";
+constexpr std::string_view kMmmmmSection = "MMMMM-";  // a section line begins so
 constexpr std::string_view kTearLine = "--- ";
 
 const MealMasterVersion& VersionOf(std::string_view header, int marker_column) {
@@ -119,13 +124,13 @@ void RewriteByPosition(InputReader& input, size_t stored) {
   input.CommitRewrite();
 }
 
-// Begins and ends with five dashes (trailing blanks aside), holds a name between them,
-// and is no start line.
+// Five or more dashes, then a name (a byte other than a dash or a blank), then dashes or
+// nothing: "-----FILLING-----", "-----FILLING---", "----- FILLING". A line that names the
+// program is a start line instead.
 bool IsSectionLine(std::string_view line) {
-  const std::string_view text = TrimTrailingBlanks(line);
-  return BeginsWith(text, kSectionRule) && text.ends_with(kSectionRule) &&
-         text.find_first_not_of("- ") != std::string_view::npos &&
-         text.find(kProgramName) == std::string_view::npos;
+  return BeginsWith(line, kSectionRule) &&
+         line.find_first_not_of("- ", kSectionRule.size()) != std::string_view::npos &&
+         line.find(kProgramName) == std::string_view::npos;
 }
 
 // A line of five or more dashes and nothing else but trailing blanks.
@@ -135,14 +140,24 @@ bool IsDashesOnly(std::string_view line) {
          text.find_first_not_of('-') == std::string_view::npos;
 }
 
-bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
-  return IsMealMasterStart(DetectRecipeStart(line, mmmmm_form).start);
+// Empty, or blanks only.
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// An "MMMMM-----SAUCE-----" section line is rewritten in the dash form's shape.
+// What a line of a header-form recipe may be to the end line of the later forms.
+enum class LineAsRead { kText, kBlank, kDashes };
+
+LineAsRead LineAsReadOf(std::string_view line) {
+  if (IsDashesOnly(line)) return LineAsRead::kDashes;
+  return IsBlankLine(line) ? LineAsRead::kBlank : LineAsRead::kText;
+}
+
+// An "MMMMM-----SAUCE-----" section line, or one with fewer dashes ("MMMMM---SAUCE---"),
+// is rewritten in the dash form's shape.
 bool RewriteMmmmmSection(InputReader& input) {
   std::string_view line = input.current();
-  if (!BeginsWith(line, kMmmmmRule)) return false;
+  if (!BeginsWith(line, kMmmmmSection)) return false;
   std::string& rewrite = input.StartRewrite();
   rewrite.append(kSectionRule);
   rewrite.append(line.substr(kMmmmmRule.size()));
@@ -168,24 +183,44 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   const MealMasterVersion& version = VersionOf(input.current(), marker_column);
   input.ReplaceCurrent(version.header);
   buffer.Clear();
+  // Where the buffer stood before the last line that was five or more dashes alone as
+  // read, as long as only blank lines followed it; none while its count of lines is 0.
+  RecipeBuffer::Mark end_line{};
+  LineAsRead as_read = LineAsRead::kText;  // the line in hand before any rewrite
+  bool ended_by_start = false;             // a Meal-Master start line ends the recipe before it
   // No colour is set while collecting: the recipe's colour depends on its version and is
   // set at its end.
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
     }
+    if (as_read == LineAsRead::kDashes) {
+      end_line = buffer.mark();
+    } else if (as_read == LineAsRead::kText) {
+      end_line.lines = 0;
+    }
     buffer.Push(input.current());
     if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
+      ended_by_start = true;
+      break;
+    }
+    as_read = LineAsReadOf(input.current());
     RewriteRuleLine(input);
     if (IsHeaderEntryEnd(input.current())) break;
     if (!PassesColumnCheck(input)) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterColumns, input.line_no());
     }
   }
-  ctx.input.SetColour(version.colour, kSortBackground);
+  ctx.input.SetColour(version.colour(), kSortBackground);
+  if (ended_by_start && end_line.lines != 0) {
+    // Ended as the later forms end: its own end line was the last line before the blank
+    // lines, and the closing line takes its place.
+    buffer.GoBackTo(end_line);
+  }
   buffer.Push(version.closing);
   WriteRecipe(ctx, version.file, Track::kMealMaster);
-  return CollectResult::Done();
+  return ended_by_start ? CollectResult::ExamineCurrent() : CollectResult::Done();
 }
 
 namespace {
@@ -214,11 +249,6 @@ DashEntryLine ExamineMmmmmFormLine(const CollectContext& ctx) {
   return DashEntryLine::kBody;
 }
 
-// The later form may leave out the blank line after its header.
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Collects in the dash form: the fixed 6.2 header in place of the start line, the 3rd to
 // 5th lines rewritten, 79 dashes in place of the end line. An end line that starts another
 // Meal-Master recipe goes back to the reader to be examined as a start.
@@ -228,16 +258,16 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   const int64_t start_line = input.line_no();
   input.ReplaceCurrent(kMealMasterHeader62);
   buffer.Clear();
-  input.SetColour(kDashEntryColour, kSortBackground);
+  input.SetColour(kImportMmfColour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
     }
     buffer.Push(input.current());
     if (!input.ReadInputLine()) return CollectResult::InputEnded();
-    if (mmmmm_lines && buffer.size() == 1 && !IsBlankLine(input.current())) {
-      // The header's blank line stands in for the missing one, so the title, categories
-      // and yield are found where the rewrites expect them.
+    if (buffer.size() == 1 && !IsBlankLine(input.current())) {
+      // The header may lack the blank line after it: one stands in for it, so the title,
+      // categories and yield are found where the rewrites expect them.
       buffer.Push("");
     }
     RewriteByPosition(input, buffer.size());

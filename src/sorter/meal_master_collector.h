@@ -3,20 +3,11 @@
 #include <string_view>
 
 #include "sorter/collector.h"
+#include "sortfile/fixed_lines.h"
 
 namespace druv {
 
-/// The fixed lines the Meal-Master entries put in place of a recipe's own header and end.
-inline constexpr std::string_view kMealMasterHeader614 =
-    "------------- Recipe Extracted from Meal-Master (tm) v6.14 ------------------";
-inline constexpr std::string_view kMealMasterHeader615 =
-    "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------";
-inline constexpr std::string_view kMealMasterHeader62 =
-    "----- Recipe in Meal-Master v6.2 and above Importable Format from DRUV 4.1";
-inline constexpr std::string_view kDashLine79 =
-    "-------------------------------------------------------------------------------";
-inline constexpr std::string_view kDashLine77 =
-    "-----------------------------------------------------------------------------";
+// The fixed header and end lines the Meal-Master entries write are in sortfile/.
 inline constexpr std::string_view kDashLine13 = "-------------";
 inline constexpr std::string_view kCrossLine13 = "+-+-+-+-+-+-+";
 

@@ -5,13 +5,12 @@
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sortfile/fixed_lines.h"
 #include "textfile/line_text.h"
 
 namespace druv {
 
 namespace {
-
-constexpr int kColour = 10;
 
 // A title or keywords line: the markers it may begin with, the columns of its text, and
 // the prefix it is written with.
@@ -36,7 +35,7 @@ constexpr EndLine kEndLines[] = {
     {" -End ", true},
     {"-end ", true},
 };
-constexpr std::string_view kStandardEnd = "-End Recipe Export-";
+constexpr std::string_view kStandardEnd = kExportEndLine;
 
 // The line before the end line is written as one blank, whatever it held.
 constexpr std::string_view kBlankLine = " ";
@@ -92,7 +91,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
   buffer.Clear();
-  input.SetColour(kColour, kSortBackground);
+  input.SetColour(LookOf(Track::kQuikBook).colour, kSortBackground);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 #if defined(__SSE2__)
@@ -39,12 +40,12 @@ constexpr StartMarker kStartMarkers[] = {
     {"", "-Begin", 1, 1, RecipeStart::kQuikBook},
     {"", " -Begin", 1, 1, RecipeStart::kQuikBook},
     {"", "-begin recipe export-", 1, 1, RecipeStart::kQuikBookLowerCase},
-    {"", "    **********", 1, 1, RecipeStart::kCompuChef},
+    {"", kCompuChefBlock.start, 1, 1, RecipeStart::kCompuChef},
     {"", "     *********", 1, 1, RecipeStart::kCompuChefShifted},
-    {"", "MRS: MASTER ", 1, 1, RecipeStart::kMrs},
-    {"", "=====< RECIPE ", 1, 1, RecipeStart::kVittles},
-    {"", "---Start", 1, 1, RecipeStart::kOther},
-    {"", "%%%%%%%%%%%%", 1, 1, RecipeStart::kStevens},
+    {"", kMrsBlock.start, 1, 1, RecipeStart::kMrs},
+    {"", kVittlesBlock.start, 1, 1, RecipeStart::kVittles},
+    {"", kOtherBlock.start, 1, 1, RecipeStart::kOther},
+    {"", kStevensBlock.start, 1, 1, RecipeStart::kStevens},
 };
 
 // The byte a line must begin with for `marker` to hold, or 0 when the marker stands away
@@ -104,6 +105,24 @@ constexpr uint16_t kMmmmmTest = [] {
 }();
 static_assert(kMmmmmTest != 0);
 constexpr uint16_t kAllTests = static_cast<uint16_t>((1u << kMarkerCount) - 1);
+
+constexpr bool IsMealMasterMarker(const StartMarker& marker) {
+  return marker.start == RecipeStart::kMealMasterHeader ||
+         marker.start == RecipeStart::kMealMasterDashes ||
+         marker.start == RecipeStart::kMealMasterMmmmm;
+}
+// The Meal-Master tests come first, so none of the others can hold before them: making
+// only these tells what the whole row of tests would.
+constexpr uint16_t kMealMasterTests = [] {
+  uint16_t tests = 0;
+  for (size_t i = 0; i < kMarkerCount && IsMealMasterMarker(kStartMarkers[i]); ++i) {
+    tests |= static_cast<uint16_t>(1u << i);
+  }
+  return tests;
+}();
+static_assert(std::ranges::count_if(kStartMarkers, IsMealMasterMarker) ==
+                  std::popcount(kMealMasterTests),
+              "the Meal-Master tests come before all others");
 
 constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quoted line
 
@@ -277,11 +296,14 @@ static_assert(StartPrefilter::kHeaderOffset == kHeaderFirst &&
   return {};
 }
 
-StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
-  const unsigned tests = mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest;
+StartMatch DetectStartAmong(std::string_view line, const LineHead& head, unsigned tests) {
   const unsigned candidates = kCandidates[head.first()] & tests;
   if (candidates == 1u << kHeaderTest && !StartPrefilter::MayHoldHeaderMarker(line)) return {};
   return RunStartTests(line, head, candidates);
+}
+
+StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
+  return DetectStartAmong(line, head, mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest);
 }
 
 }  // namespace
@@ -292,6 +314,11 @@ bool IsQuotedLine(std::string_view line) {
 
 StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
   return DetectRecipeStart(line, LineHead(line), mmmmm_form);
+}
+
+bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
+  const unsigned tests = mmmmm_form ? kMealMasterTests : kMealMasterTests & ~kMmmmmTest;
+  return DetectStartAmong(line, LineHead(line), tests).start != RecipeStart::kNone;
 }
 
 StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sortfile/fixed_lines.h"
 #include "textfile/file_failure.h"
 
 namespace druv {
@@ -9,7 +10,7 @@ namespace druv {
 namespace {
 
 // The closing line's text: a lone carriage return, then the usual line end.
-constexpr std::string_view kClosingLine = "\r";
+constexpr std::string_view kClosingLine = kSortFileEndLine;
 
 }  // namespace
 

@@ -22,6 +22,19 @@ class LineBlock {
     bytes_.Truncate(last_start_);
     bytes_.AppendLine(line);
   }
+  /// Where the block stands, to go back to with GoBackTo.
+  struct Mark {
+    size_t lines;
+    size_t bytes;
+    size_t last_start;
+  };
+  Mark mark() const { return {lines_, bytes_.size(), last_start_}; }
+  /// Forgets the lines stored since `mark` was taken.
+  void GoBackTo(const Mark& mark) {
+    bytes_.Truncate(mark.bytes);
+    lines_ = mark.lines;
+    last_start_ = mark.last_start;
+  }
   /// Forgets the lines; the storage stays.
   void Clear() {
     bytes_.Clear();

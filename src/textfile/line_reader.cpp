@@ -17,6 +17,15 @@ namespace {
 
 constexpr char kNul = 0;
 constexpr char kEndMark = 26;  // the end-of-file mark of text files
+// Editors that save UTF-8 may put this before the first line; it is not part of it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Drops a byte-order mark from the front of the file's first line; returns its size.
+size_t DropByteOrderMark(std::string_view* line) {
+  if (!line->starts_with(kByteOrderMark)) return 0;
+  line->remove_prefix(kByteOrderMark.size());
+  return kByteOrderMark.size();
+}
 // Blocks at least this large are read ahead: for smaller ones the hand-over between the
 // threads costs more than the read.
 constexpr size_t kReadAheadBlock = size_t{64} << 10;
@@ -56,12 +65,32 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
     }
   }
   path_ = path;
+  regular_ = known && S_ISREG(info.st_mode);
+  after_mark_text_ = false;
+  after_mark_bytes_ = 0;
+  after_mark_exact_ = true;
   pos_ = end_ = 0;
   source_done_ = false;
   skip_lf_ = false;
   line_open_ = false;
   lf_ends_line_ = ends == LineEnds::kAny;
+  crlf_ends_line_ = ends == LineEnds::kCarriageReturnLineFeed;
+  at_file_start_ = true;
+  mark_skipped_ = 0;
   saw_cr_ = saw_lf_ = false;
+}
+
+void CheckReadable(const std::string& path) {
+  if (path.empty()) throw FailureFor(ENOENT, path);
+  int fd;
+  while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
+    CheckForStop();
+  }
+  if (fd < 0) throw FailureFor(errno, path);
+  struct stat info;
+  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  close(fd);
+  if (folder) throw FailureFor(EISDIR, path);
 }
 
 void LineReader::Close() {
@@ -80,6 +109,12 @@ bool LineReader::NextWithin(std::string_view* line, size_t limit) {
     line_open_ = false;
     ReadOn(false, 0);
   }
+  // The first line always comes this way, as nothing is in the buffer before it. A head
+  // of it holds the byte-order mark besides the bytes asked for.
+  const bool first = at_file_start_;
+  at_file_start_ = false;
+  mark_skipped_ = 0;
+  if (first && limit != kWholeLine) limit += kByteOrderMark.size();
   if (pos_ == end_) Fill();  // at a line's start, so the fresh block may hold it whole
   if (skip_lf_ && pos_ < end_) {
     if (buffer_[pos_] == kLf) {
@@ -90,14 +125,18 @@ bool LineReader::NextWithin(std::string_view* line, size_t limit) {
     }
   }
   // A NUL between the CR and its LF, or the buffer's end there, is left to the slow path.
-  if (NextClean(line)) return true;
+  if (NextClean(line)) {
+    if (first) mark_skipped_ = DropByteOrderMark(line);
+    return true;
+  }
   assembled_.clear();
   last_lf_ = false;
   const Stop stop = ReadOn(true, limit);
-  // A file's last line may lack its line end; NULs alone make no line.
-  if (stop == Stop::kFileEnd && assembled_.empty()) return false;
-  line_open_ = stop == Stop::kLimit;
   *line = assembled_;
+  if (first) mark_skipped_ = DropByteOrderMark(line);
+  // A file's last line may lack its line end; NULs alone, or the mark alone, make no line.
+  if (stop == Stop::kFileEnd && line->empty()) return false;
+  line_open_ = stop == Stop::kLimit;
   return true;
 }
 
@@ -105,7 +144,7 @@ void LineReader::TakeRest(std::string_view* line) {
   if (!line_open_) return;  // the line is whole already
   line_open_ = false;
   ReadOn(true, kWholeLine);
-  *line = assembled_;
+  *line = std::string_view(assembled_).substr(mark_skipped_);
 }
 
 const char* LineReader::FindLineEnd(const char* text, size_t size) const {
@@ -146,13 +185,22 @@ LineReader::Stop LineReader::ReadOn(bool keep, size_t limit) {
       return Stop::kLineEnd;
     }
     saw_cr_ = true;
-    if (last_lf_) {  // a CR right after a kept LF is text
+    if (last_lf_ &&
+        !(crlf_ends_line_ && LineFeedFollows())) {  // a CR right after a kept LF is text
       if (keep) assembled_ += kCr;
       last_lf_ = false;
       continue;
     }
     skip_lf_ = true;
     return Stop::kLineEnd;
+  }
+}
+
+bool LineReader::LineFeedFollows() {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return false;
+    if (buffer_[pos_] != kNul) return buffer_[pos_] == kLf;
+    ++pos_;  // a NUL is dropped wherever it stands
   }
 }
 
@@ -173,7 +221,26 @@ bool LineReader::TakeText(const char* text, size_t size, bool keep) {
     assembled_.append(text, piece_end - text);
     text = piece_end + (nul != nullptr ? 1 : 0);
   }
+  if (mark != nullptr) MeasureAfterEndMark(stop);
   return mark == nullptr;
+}
+
+void LineReader::MeasureAfterEndMark(const char* mark) {
+  auto measure = [this](const char* from, const char* to) {
+    after_mark_bytes_ += static_cast<uint64_t>(to - from);
+    for (; from < to && !after_mark_text_; ++from) {
+      const char c = *from;
+      after_mark_text_ =
+          c != kNul && c != kEndMark && c != kCr && c != kLf && c != ' ' && c != '\t';
+    }
+  };
+  measure(mark + 1, buffer_.get() + end_);
+  // Another file may never end (a pipe kept open): it is left as it is.
+  if (!regular_) {
+    after_mark_exact_ = false;
+    return;
+  }
+  while (Fill()) measure(buffer_.get(), buffer_.get() + end_);
 }
 
 bool LineReader::Fill() {

@@ -16,6 +16,9 @@ namespace druv {
 enum class LineEnds {
   kCarriageReturn,  // CR (with an LF right after it); a lone LF is text
   kAny,             // CR LF, CR and LF each end one line; LF CR is two line ends
+  // As kCarriageReturn, but CR LF ends a line also right after a kept LF: how a file this
+  // program wrote, each line followed by CR LF, reads back line for line.
+  kCarriageReturnLineFeed,
 };
 
 /// How a file is read.
@@ -27,7 +30,8 @@ enum class ReadMode {
 /// Reads a text file line by line by the program's rules: a CR ends a line and swallows
 /// an LF right after it; a lone LF stays in the line, and so does a CR right after such
 /// an LF (unless LF ends lines too); NUL bytes are dropped; the file ends at its last byte
-/// or at a byte 26; lines may be of any length. One large buffer and one scan for the
+/// or at a byte 26; a UTF-8 byte-order mark at its start is not text; lines may be of any
+/// length. One large buffer and one scan for the
 /// bytes that matter; a clean line costs no copy and no allocation. Every fill of the
 /// buffer looks for a stop signal first (CheckForStop), so no line is too long to stop in.
 class LineReader {
@@ -67,6 +71,15 @@ class LineReader {
   /// True once what was read holds a line feed but not one carriage return: a file from
   /// a system that ends lines with LF alone, read as one line unless LF ends lines.
   bool LineFeedsOnly() const { return saw_lf_ && !saw_cr_; }
+  /// True once what was read holds a line feed.
+  bool SawLineFeed() const { return saw_lf_; }
+  /// True once an end mark (byte 26) was met with text after it: bytes other than
+  /// blanks, tabs, line ends, NULs and more end marks, which are padding.
+  bool TextAfterEndMark() const { return after_mark_text_; }
+  /// The bytes after the end mark, none of them read as lines. Exact for a regular file;
+  /// of another only those that had come with the mark are counted.
+  uint64_t BytesAfterEndMark() const { return after_mark_bytes_; }
+  bool BytesAfterEndMarkExact() const { return after_mark_exact_; }
   /// Reads of the file so far: one more each time the reader had to wait for the file.
   uint64_t blocks_read() const { return blocks_read_; }
 
@@ -108,6 +121,9 @@ class LineReader {
     return true;
   }
   bool NextWithin(std::string_view* line, size_t limit);
+  /// After a CR that follows a kept LF: true when an LF comes next (NULs aside), which the
+  /// CR then ends the line with. Reads on into the next block when it has to.
+  bool LineFeedFollows();
   /// Reads on in the current line. With `keep`, its text goes to assembled_ until that
   /// holds `limit` bytes; without, the text is passed over up to the line's end.
   Stop ReadOn(bool keep, size_t limit);
@@ -118,6 +134,9 @@ class LineReader {
   bool TakeText(const char* text, size_t size, bool keep);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
+  /// Counts what follows the end mark at `mark` in the buffer, reading a regular file on
+  /// to its end.
+  void MeasureAfterEndMark(const char* mark);
 
   int fd_ = -1;
   std::string path_;
@@ -128,19 +147,30 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  bool source_done_ = false;   // read(2) returned 0, or a byte 26 was met
-  bool skip_lf_ = false;       // the last line ended in CR: an LF right after it is part of it
-  bool lf_ends_line_ = false;  // LineEnds::kAny
-  bool saw_cr_ = false;        // a CR was read (one that ends a line or one kept in it)
-  bool saw_lf_ = false;        // an LF was read
-  bool last_lf_ = false;       // the current line's last byte so far is an LF (NULs aside)
-  bool line_open_ = false;     // the line handed out last has bytes not read yet
-  SpecialByteScan scan_;       // over buffer_[0..end_)
-  uint64_t blocks_read_ = 0;   // calls of read(2) that brought bytes
+  bool source_done_ = false;     // read(2) returned 0, or a byte 26 was met
+  bool skip_lf_ = false;         // the last line ended in CR: an LF right after it is part of it
+  bool lf_ends_line_ = false;    // LineEnds::kAny
+  bool crlf_ends_line_ = false;  // LineEnds::kCarriageReturnLineFeed
+  bool at_file_start_ = false;   // no line handed out yet: a byte-order mark may stand here
+  size_t mark_skipped_ = 0;      // bytes of a byte-order mark before the current line's text
+  bool saw_cr_ = false;          // a CR was read (one that ends a line or one kept in it)
+  bool saw_lf_ = false;          // an LF was read
+  bool last_lf_ = false;         // the current line's last byte so far is an LF (NULs aside)
+  bool line_open_ = false;       // the line handed out last has bytes not read yet
+  SpecialByteScan scan_;         // over buffer_[0..end_)
+  uint64_t blocks_read_ = 0;     // calls of read(2) that brought bytes
+  bool regular_ = false;         // a regular file, whose end a read always reaches soon
+  bool after_mark_text_ = false;
+  uint64_t after_mark_bytes_ = 0;
+  bool after_mark_exact_ = true;
   // Reads a regular file larger than one block a block ahead; null reads as it goes.
   std::unique_ptr<ReadAhead> read_ahead_;
   std::string assembled_;  // a line that needed rewriting (NUL, LF) is built here
 };
+
+/// Throws the FileFailure that LineReader::Open would meet on `path` now ("File not
+/// found", a folder, ...), without waiting for a writer to a FIFO and without reading.
+void CheckReadable(const std::string& path);
 
 template <class Pass>
 size_t LineReader::PassOver(Pass&& pass, size_t most) {

@@ -37,6 +37,8 @@ class LineWriter {
   /// buffer, so a record is not copied once more to be written. Nothing of the piece
   /// reaches the file before EndPiece. No WriteLine or WriteRaw while a piece is open.
   void AddToPiece(std::string_view line) { pending_.AppendLine(line); }
+  /// Bytes as they stand (lines already joined with their line ends), added to the piece.
+  void AddBytesToPiece(std::string_view bytes) { pending_.Append(bytes); }
   /// Makes the piece being built whole; it is written as if WriteRaw had been given it.
   void EndPiece();
   /// Writes the whole pieces; a piece being built stays.

@@ -3,23 +3,23 @@
 #include <csignal>
 
 namespace druv {
-namespace {
 
-// A signal handler reaches no object: this is its only state.
+namespace stop_detail {
+
 volatile std::sig_atomic_t g_stop_signal = 0;
 
-}  // namespace
+void ThrowInterrupted() {
+  throw Interrupted{g_stop_signal};
+}
+
+}  // namespace stop_detail
 
 void RaiseStopFlag(int signal) {
-  g_stop_signal = signal;
+  stop_detail::g_stop_signal = signal;
 }
 
 int PendingStopSignal() {
-  return g_stop_signal;
-}
-
-void CheckForStop() {
-  if (g_stop_signal != 0) throw Interrupted{g_stop_signal};
+  return stop_detail::g_stop_signal;
 }
 
 }  // namespace druv

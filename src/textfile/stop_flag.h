@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace druv {
 
 /// Thrown where the program notices a stop signal; main turns it into the exit status.
@@ -15,7 +17,16 @@ struct Interrupted {
 void RaiseStopFlag(int signal);
 /// The stop signal caught so far, or 0.
 int PendingStopSignal();
-/// Throws Interrupted when a stop signal has come.
-void CheckForStop();
+namespace stop_detail {
+// A signal handler reaches no object: this is the flag's only state.
+extern volatile std::sig_atomic_t g_stop_signal;
+[[noreturn]] void ThrowInterrupted();
+}  // namespace stop_detail
+
+/// Throws Interrupted when a stop signal has come. Inline: the converters look once a line.
+inline void CheckForStop() {
+  if (stop_detail::g_stop_signal != 0) [[unlikely]]
+    stop_detail::ThrowInterrupted();
+}
 
 }  // namespace druv

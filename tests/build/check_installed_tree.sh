@@ -1,15 +1,25 @@
 # Sourced by the install and package tests: checks one installed tree. Uses fail() and
 # $scratch from the caller.
 
-# check_installed_tree PREFIX BUILT_DRUV SAMPLE_DIR
+# check_installed_tree PREFIX BUILT_DRUV SOURCE_DIR
 check_installed_tree() {
-  local prefix=$1 built=$2 samples=$3
-  local druv=$prefix/bin/druv data=$prefix/share/druv
+  local prefix=$1 built=$2 source=$3
+  local druv=$prefix/bin/druv data=$prefix/share/druv doc=$prefix/share/doc/druv
   [[ -x $druv ]] || { fail "no program at $druv"; return; }
-  [[ -f $prefix/share/man/man1/druv.1 ]] || fail "no manual page in $prefix/share/man/man1"
   for name in MAIL.TXT DRUV.CFG; do
-    cmp -s "$samples/$name" "$data/$name" || fail "$data/$name is not the sample $name"
+    cmp -s "$source/sample/$name" "$data/$name" || fail "$data/$name is not the sample $name"
   done
+  # Compressed as Debian wants them (gzip -9n: no name, no time stamp).
+  local page=$prefix/share/man/man1/druv.1.gz
+  gzip -9n -c "$source/doc/druv.1" | cmp -s - "$page" || fail "$page is not doc/druv.1, gzip -9n"
+  gzip -9n -c "$source/doc/changelog" | cmp -s - "$doc/changelog.gz" ||
+    fail "$doc/changelog.gz is not doc/changelog, gzip -9n"
+  grep -qxF "Copyright: 2026 The DRUV authors" "$doc/copyright" &&
+    grep -qxF "License: Expat" "$doc/copyright" || fail "$doc/copyright does not name the licence"
+
+  # Only the program run from the build tree knows the source's sample folder.
+  grep -qaF "$source/sample" "$built" || fail "the check cannot see the places in $built"
+  ! grep -qaF "$source/sample" "$druv" || fail "$druv names the build tree's $source/sample"
 
   local want got
   want=$("$built" --version)

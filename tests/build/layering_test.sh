@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Modules depend one way: only src/run may include run/, and sorter/ and convert/ never
-# include each other (the phases meet only through the sort files).
+# include each other (the phases meet only through the sort files, whose fixed lines both
+# take from sortfile/, below them).
 src="$1/src"
 status=0
 check() {  # check FOLDER PATTERN WHY
@@ -8,12 +9,12 @@ check() {  # check FOLDER PATTERN WHY
     echo "$3:"; echo "$hits"; status=1
   fi
 }
-for module in console textfile settings sorter convert; do
+for module in console textfile settings sortfile sorter convert; do
   check "$module" run "$module/ includes run/"
 done
 check sorter convert "sorter/ includes convert/"
 check convert sorter "convert/ includes sorter/"
-for module in console textfile settings; do
+for module in console textfile settings sortfile; do
   check "$module" "sorter|convert" "$module/ includes a phase module"
 done
 exit $status

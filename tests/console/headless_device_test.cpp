@@ -59,5 +59,15 @@ TEST(HeadlessDevice, DumpsTwentyFiveTrimmedUtf8RowsAtEachKeyWaitAndAtTheEnd) {
   EXPECT_EQ(one + one, h.Output());
 }
 
+TEST(HeadlessDevice, ANoteAfterTheEndGoesToStandardErrorLineByLine) {
+  testing::ScratchDir dir;
+  int err = open(dir.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  HeadlessDevice device(STDIN_FILENO, STDOUT_FILENO, err);
+  device.NoteAfterEnd("-=< TITLE >=-\nRepair the input file at line 7.");
+  close(err);
+  EXPECT_EQ("druv: -=< TITLE >=-\ndruv: Repair the input file at line 7.\n",
+            testing::ReadFileBytes(dir.File("err")));
+}
+
 }  // namespace
 }  // namespace druv

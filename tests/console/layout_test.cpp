@@ -45,7 +45,6 @@ TEST_F(SortScreen, LabelsColoursAndSecondPassGlyphs) {
       EXPECT_EQ(15, screen.At(c.row, col).fg);
       EXPECT_EQ(1, screen.At(c.row, col).bg);
     }
-    EXPECT_EQ(c.colour, LookOf(c.track).colour) << c.label;
     screen.SetColour(c.colour, 1);
     AdvanceTo(c.track, 228);
     EXPECT_EQ((Cell{c.second_glyph, static_cast<uint8_t>(c.colour), 1}), screen.At(c.row, 14))

@@ -207,20 +207,23 @@ TEST(ConverterRuns, NearMissesAndOddPaths) {
     std::vector<std::string> want;
     std::string count;
   } kCases[] = {
-      // Four blanks and ten asterisks is no opening line.
-      {kCompuChef, {"    **********x", "body", cc_end}, {"    **********x", "body", kEnd}, "   1"},
-      // A closing line of another program does not end the record; the next opening
-      // line is then dropped and both recipes come out as one record.
+      // Four blanks and ten asterisks open a recipe, as the sort phase began it there;
+      // inside one, such a line is text and a longer one is dropped.
+      {kCompuChef,
+       {"    **********x", "    **********y", stars, "body", cc_end},
+       {kHeader, " ", "    **********y", "body", kEnd},
+       "   1"},
+      // The sort phase ends a recipe at any closing line, that of another program too.
       {kCompuChef,
        {stars, "a", "    *** Recipe Via MasterCook", "", stars, "b", cc_end},
-       {kHeader, " ", "a", "    *** Recipe Via MasterCook", "", "b", kEnd},
-       "   1"},
-      // The two lines dropped after a title can swallow the closing line.
+       {kHeader, " ", "a", kEnd, "", kHeader, " ", "b", kEnd},
+       "   2"},
+      // The two lines dropped after a title stop at the closing line.
       {kCompuChef,
        {stars, "    ***** a *****", " ", cc_end, "", stars, "    ***** b *****", "x", "y", "z",
         cc_end},
-       {kHeader, " ", "Title: A", "", "Title: B", "z", kEnd},
-       "   1"},
+       {kHeader, " ", "Title: A", kEnd, "", kHeader, " ", "Title: B", "z", kEnd},
+       "   2"},
       // A closing line with no record open still ends one.
       {kCompuChef, {"stray", cc_end}, {"stray", kEnd}, "   1"},
       {kMealMasterBefore62,
@@ -235,22 +238,46 @@ TEST(ConverterRuns, NearMissesAndOddPaths) {
       {kMealMasterBefore62, {mm62, std::string(79, '-')}, {mm62, kEnd}, "   1"},
       {kMealMaster62, {mm615, std::string(77, '-')}, {mm615, kEnd}, "   1"},
       {kMealMaster62, {mm62 + " ", std::string(79, '-')}, {mm62 + " ", kEnd}, "   1"},
+      // A start line the sort phase took begins a record; inside one it is text.
       {kMrs,
-       {"MRS: MASTER COOK", "TITLE:     x", "---", "--- "},
-       {"MRS: MASTER COOK", "Title: X", "---", kEnd},
+       {"MRS: MASTER COOK", "TITLE:     x", "MRS: MASTER COOK", "---", "--- "},
+       {kHeader, "Title: X", "MRS: MASTER COOK", "---", kEnd},
        "   1"},
       {kOther, {"---start", "---END", "---End"}, {"---start", "---END", kEnd}, "   1"},
-      // Fewer than fifteen percent signs is no start line; a title too short to lose its
-      // last five characters is empty.
+      // Start and end lines with more after the marker, as the sort phase takes them.
+      {kOther,
+       {"---Start ", " soup ", "---Start here", " ", "---End ", "---Start  ", "x", " ", "---End"},
+       {kHeader, " ", "Title: Soup", "Keywords: misc", "---Start here", " ", kEnd, kHeader, " ",
+        "Title: X", "Keywords: misc", " ", kEnd},
+       "   2"},
+      // Twelve percent signs begin a recipe as they did in the sort phase; a title too
+      // short to lose its last five characters is empty.
       {kStevens,
-       {"%%%%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "x", "%%%%%%text", "%%%%%  abc", "y", "--- "},
+       {"%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "x", "%%%%%%text", "%%%%%  abc", "y", "--- "},
        {kHeader, " ", "Title: Ab", "Keywords: misc", "%%%%%%text", "Title: ", "Keywords: misc",
         kEnd},
        "   1"},
+      // The line after a title is dropped, but never the tear line.
+      {kStevens,
+       {"%%%%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "--- ", "%%%%%%%%%%%%%%%", "--- "},
+       {kHeader, " ", "Title: Ab", "Keywords: misc", kEnd, kHeader, " ", kEnd},
+       "   2"},
+      // Another wording of the start line begins a record too, and keeps its next lines.
       {kVittles,
        {"=====< RECIPE NAME >", "    RECIPE NAME: soup", "x", "y", " --- ", "--- "},
-       {"=====< RECIPE NAME >", "Title: Soup", "x", "y", " --- ", kEnd},
+       {kHeader, "", "Title: Soup", "x", "y", " --- ", kEnd},
        "   1"},
+      // The three lines dropped after the start line stop at the tear line.
+      {kVittles,
+       {"=====< RECIPE EXTRACT", "a", " ", "--- ", "=====< RECIPE EXTRACT", "b", "c", "d", "e",
+        "--- "},
+       {kHeader, "", kEnd, kHeader, "", "e", kEnd},
+       "   2"},
+      // A Meal-Master recipe of its header and closing line alone is a record.
+      {kMealMaster62,
+       {mm62, std::string(79, '-'), mm62, "", std::string(79, '-')},
+       {kHeader, kEnd, kHeader, "", kEnd},
+       "   2"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.kind.label + ": " + c.sort.front());

@@ -96,6 +96,42 @@ TEST(LineRules, MarkersMatchExactly) {
   }
 }
 
+// The table by first byte finds the rule the loop over all rules would: the first that
+// matches, an empty marker matching as Matches says.
+TEST(LineRules, TableByFirstByteFindsTheFirstRuleThatMatches) {
+  constexpr std::array<LineRule<ToyConverter>, 4> kDashRules = {{
+      {Match::kWhole, "---End", nullptr},
+      {Match::kBegins, "--- ", nullptr},
+      {Match::kBegins, "-", nullptr},
+      {Match::kBegins, "E", nullptr},
+  }};
+  constexpr std::array<LineRule<ToyConverter>, 2> kEmptyMarkerRules = {{
+      {Match::kBegins, "Q", nullptr},
+      {Match::kWhole, "", nullptr},
+  }};
+  const RulesByFirstByte dashes(kDashRules);
+  const RulesByFirstByte empty_marker(kEmptyMarkerRules);
+  struct {
+    std::string_view line;
+    const LineRule<ToyConverter>* dashes;
+    const LineRule<ToyConverter>* empty_marker;
+  } kCases[] = {
+      {"---End", &kDashRules[0], nullptr},
+      {"---End ", &kDashRules[2], nullptr},
+      {"--- tear", &kDashRules[1], nullptr},
+      {"-", &kDashRules[2], nullptr},
+      {"End", &kDashRules[3], nullptr},
+      {"end", nullptr, nullptr},
+      {"Qz", nullptr, &kEmptyMarkerRules[0]},
+      {"", nullptr, &kEmptyMarkerRules[1]},
+      {"\xff", nullptr, nullptr},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.dashes, dashes.Find(c.line)) << c.line;
+    EXPECT_EQ(c.empty_marker, empty_marker.Find(c.line)) << c.line;
+  }
+}
+
 TEST(ConverterFrame, WritesRecordsAndLeavesTheUnfinishedOneOut) {
   ToyRun run;
   const std::string out =

@@ -40,7 +40,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   ScratchDir dir;
   auto help = RunDruv(dir.path(), {"--help"}, "");
   EXPECT_EQ(0, help.exit_status);
-  EXPECT_TRUE(help.out.starts_with("Usage: druv [OPTION]... [--] [FILE]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: druv [OPTION]... [--] [FILE]...\n")) << help.out;
   auto version = RunDruv(dir.path(), {"--version"}, "");
   EXPECT_EQ(0, version.exit_status);
   EXPECT_EQ("DRUV 4.1\nCopyright (c) 2026 The DRUV authors. Licensed under the MIT License.\n",
@@ -58,6 +58,14 @@ TEST(CommandLine, AWriteErrorOnStandardOutputIsAFailure) {
     EXPECT_EQ(1, run.exit_status) << option;
     EXPECT_TRUE(run.err.starts_with("druv: write error")) << option << ": " << run.err;
   }
+  // A run goes on without its screens, as its files are what counts, and says once that
+  // the screens were lost.
+  WriteFileBytes(dir.File("MAIL.TXT"), "---Start\r\nTitle\r\n\r\n---End\r\n");
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");
+  auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "", {.stdout_path = "/dev/full"});
+  EXPECT_EQ(0, run.exit_status);
+  EXPECT_EQ("druv: write error: No space left on device\n", run.err);
+  EXPECT_NE("", ReadFileBytes(dir.File("OT2QBOUT")));
 }
 
 /// The report on `screen`: its rows from the one that starts with `first` up to the key
@@ -87,30 +95,29 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
     bool with_mail;        // MAIL.TXT present (one line)
     const char* settings;  // DRUV.CFG's content; nullptr: none
     std::string report;    // every line of it, joined by blanks
-    bool sort_files_created;
   } cases[] = {
-      {"missing input", "NOPE.TXT\n", false, "0,0,0\r\n", "File not found: NOPE.TXT", false},
+      {"missing input", "NOPE.TXT\n", false, "0,0,0\r\n", "File not found: NOPE.TXT"},
       {"missing folder", "NOWHERE/MAIL.TXT\n", false, "0,0,0\r\n",
-       "Path not found: NOWHERE/MAIL.TXT", false},
-      {"empty answer", "\n", false, "0,0,0\r\n", "Bad file name", false},
-      {"missing settings", "MAIL.TXT\n", true, nullptr, "File not found: DRUV.CFG " + settings_hint,
-       true},
+       "Path not found: NOWHERE/MAIL.TXT"},
+      {"empty answer", "\n", false, "0,0,0\r\n", "Bad file name"},
+      {"missing settings", "MAIL.TXT\n", true, nullptr,
+       "File not found: DRUV.CFG " + settings_hint},
       {"long name", "recipes from the spring swap of the kitchen club mailing list of 1994.txt\n",
        false, "0,0,0\r\n",
-       "File not found: recipes from the spring swap of the kitchen club mailing list of 1994.txt",
-       false},
+       "File not found: recipes from the spring swap of the kitchen club mailing list of 1994.txt"},
       // A name is shown as typed, a character as its glyph.
-      {"UTF-8 name", "M\xC3\xBCsli.txt\n", false, "0,0,0\r\n", "File not found: M\xC3\xBCsli.txt",
-       false},
+      {"UTF-8 name", "M\xC3\xBCsli.txt\n", false, "0,0,0\r\n", "File not found: M\xC3\xBCsli.txt"},
       {"bad settings value", "MAIL.TXT\n", true, "0,1,zero\r\n",
        "Bad value in settings file: DRUV.CFG (\"zero\" is not a whole number from -32768 to "
-       "32767)",
-       true},
+       "32767)"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
     if (c.with_mail) WriteFileBytes(dir.File("MAIL.TXT"), "hello\r\n");
     if (c.settings) WriteFileBytes(dir.File("DRUV.CFG"), c.settings);
+    // What the last run left, QUIKBOOK a finished import file: a run that fails before it
+    // reads its input touches none of it.
+    for (const auto& name : kSortFiles) WriteFileBytes(dir.File(name), "last run's " + name);
     auto run = RunDruv(dir.path(), {}, c.input);
     EXPECT_EQ(2, run.exit_status) << c.what;
     // Scripts get the report's first line once on standard error.
@@ -122,10 +129,7 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
         << c.what << "\n"
         << run.out;
     for (const auto& name : kSortFiles) {
-      EXPECT_EQ(c.sort_files_created, FileExists(dir.File(name))) << c.what << " " << name;
-      if (c.sort_files_created) {
-        EXPECT_EQ("", ReadFileBytes(dir.File(name))) << name;
-      }
+      EXPECT_EQ("last run's " + name, ReadFileBytes(dir.File(name))) << c.what << " " << name;
     }
   }
 }

@@ -104,15 +104,21 @@ TEST(TodaysArchives, EachLineEndWithAndWithoutTheOption) {
     std::string plain;  // OTHER without --lf
     std::string lf;     // OTHER with --lf
     bool hint;          // the closing screen explains a one-line file
+    int lines[2];       // lines read without and with --lf
   } kCases[] = {
-      {"CR", "\r", kOther, kOther, false},
-      {"CR LF", "\r\n", kOther, kOther, false},
-      {"LF", "\n", kNone, kOther, true},
+      {"CR", "\r", kOther, kOther, false, {6, 6}},
+      {"CR LF", "\r\n", kOther, kOther, false, {6, 6}},
+      {"LF", "\n", kNone, kOther, true, {1, 6}},
       // LF CR: without --lf both stay in the line; with it they are two line ends (and
       // "\n\r\n\r" is LF, CR LF, CR: three).
-      {"LF CR", "\n\r", kNone, "---Start\r\n\r\nOat Cakes\r\n\r\n \r\n---End\r\n\r\r\n", false},
-      {"CR NUL LF", "\r\0\n"s, kOther, kOther, false},
-      {"LF NUL", "\n\0"s, kNone, kOther, true},
+      {"LF CR",
+       "\n\r",
+       kNone,
+       "---Start\r\n\r\nOat Cakes\r\n\r\n \r\n---End\r\n\r\r\n",
+       true,
+       {1, 10}},
+      {"CR NUL LF", "\r\0\n"s, kOther, kOther, false, {6, 6}},
+      {"LF NUL", "\n\0"s, kNone, kOther, true, {1, 6}},
   };
   for (const auto& c : kCases) {
     std::string mail;
@@ -125,8 +131,14 @@ TEST(TodaysArchives, EachLineEndWithAndWithoutTheOption) {
                      with_lf ? std::vector<std::string>{"--lf"} : std::vector<std::string>{});
       ASSERT_EQ(0, run.result.exit_status) << c.what;
       EXPECT_EQ(with_lf ? c.lf : c.plain, run.File("OTHER")) << c.what << " --lf " << with_lf;
-      const bool hint_shown = LastScreen(run.result.out)[0] != "";
+      const std::vector<std::string> screen = LastScreen(run.result.out);
+      const bool hint_shown = screen[0].find("was read as one single line") != std::string::npos;
       EXPECT_EQ(c.hint && !with_lf, hint_shown) << c.what << " --lf " << with_lf;
+      // The text after the end mark is named in the note after the hint.
+      const std::string note = "MAIL.TXT ends at an end mark (byte 26) after line " +
+                               std::to_string(c.lines[with_lf]) + "; 8 bytes after it were";
+      EXPECT_EQ(note, screen[hint_shown ? 3 : 0].substr(0, note.size()))
+          << c.what << " --lf " << with_lf;
     }
   }
 }

@@ -193,15 +193,21 @@ int64_t ShownCount(const Screen& screen, int row) {
   return count;
 }
 
-// Every output file whole records, as many as its row counts at least.
-std::string CheckOutputs(const Screen& screen) {
+// The recipes the sort phase counted on each track.
+using TrackCounts = std::array<int64_t, kTrackCount>;
+
+// Every output file whole records, as many as its row counts at least; with `sorted`,
+// the rows count as many records as the sort phase counted recipes of their kind.
+std::string CheckOutputs(const Screen& screen, const std::optional<TrackCounts>& sorted) {
   struct Output {
     std::string_view file;
     std::array<int, 2> rows;  // 0 = unused
+    Track track;
   };
-  constexpr Output kOutputs[] = {{"CC2QBOUT", {5, 0}},  {"MM2QBOUT", {7, 9}},
-                                 {"MR2QBOUT", {11, 0}}, {"OT2QBOUT", {13, 0}},
-                                 {"SS2QBOUT", {15, 0}}, {"VT2QBOUT", {17, 0}}};
+  constexpr Output kOutputs[] = {
+      {"CC2QBOUT", {5, 0}, Track::kCompuChef}, {"MM2QBOUT", {7, 9}, Track::kMealMaster},
+      {"MR2QBOUT", {11, 0}, Track::kMrs},      {"OT2QBOUT", {13, 0}, Track::kOther},
+      {"SS2QBOUT", {15, 0}, Track::kStevens},  {"VT2QBOUT", {17, 0}, Track::kVittles}};
   const std::string end_line = std::string(kExportEndLine) + "\r\n";
   for (const Output& output : kOutputs) {
     const std::string name(output.file);
@@ -225,8 +231,18 @@ std::string CheckOutputs(const Screen& screen) {
       return name + ": " + std::to_string(shown) + " records shown, " + std::to_string(end_lines) +
              " end lines in the file";
     }
+    if (sorted && shown != (*sorted)[static_cast<int>(output.track)]) {
+      return name + ": " + std::to_string(shown) + " records shown, " +
+             std::to_string((*sorted)[static_cast<int>(output.track)]) + " recipes sorted";
+    }
   }
   return "";
+}
+
+// A line that holds LF CR LF reads back from its sort file as two: the bytes are those of
+// a line that ends in LF and the next one, which is far the likelier of the two.
+bool MayHoldLineFeedReturnLineFeed(std::string_view mail, bool lf_ends_lines) {
+  return !lf_ends_lines && testing::ModelText(mail).find("\n\r\n") != std::string::npos;
 }
 
 }  // namespace
@@ -243,6 +259,7 @@ std::string CheckBothPhases(std::string_view data) {
   Screen& screen = console.screen();
   screen.SetColour(15, 1);
   screen.ClearScreen();
+  std::optional<TrackCounts> sorted;
   {
     LineReader input;
     input.Open("MAIL.TXT", (choice & 1) != 0 ? LineEnds::kAny : LineEnds::kCarriageReturn);
@@ -273,21 +290,30 @@ std::string CheckBothPhases(std::string_view data) {
     files.WriteClosingLines();
     files.CloseAll();
     if (std::string error = CheckSortFiles(true, &tracks); !error.empty()) return error;
+    if (!MayHoldLineFeedReturnLineFeed(data, (choice & 1) != 0)) {
+      sorted.emplace();
+      for (const TrackLook& look : TrackLooks()) {
+        (*sorted)[static_cast<int>(look.track)] = tracks.Count(look.track);
+      }
+    }
   }
   screen.ClearScreen();
   DrawBox(screen, 4, 18, 20, 61);
   for (const ConverterEntry& converter : kConverters) converter.run(screen);
-  return CheckOutputs(screen);
+  return CheckOutputs(screen, sorted);
 }
 
 std::string CheckLineReader(std::string_view data) {
   WriteAll("LINES.TXT", data);
-  for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+  for (LineEnds ends :
+       {LineEnds::kCarriageReturn, LineEnds::kAny, LineEnds::kCarriageReturnLineFeed}) {
     const std::vector<std::string> want = testing::ReferenceLines(data, ends);
     const bool want_lf_only = testing::ReferenceLineFeedsOnly(data);
     for (size_t buffer_size = 1; buffer_size <= data.size() + 1; ++buffer_size) {
       const std::string where = " (buffer " + std::to_string(buffer_size) +
-                                (ends == LineEnds::kAny ? ", LF ends lines)" : ")");
+                                (ends == LineEnds::kAny                      ? ", LF ends lines)"
+                                 : ends == LineEnds::kCarriageReturnLineFeed ? ", CR LF)"
+                                                                             : ")");
       LineReader reader(buffer_size);
       reader.Open("LINES.TXT", ends);
       std::string_view line;

@@ -7,13 +7,15 @@ namespace {
 
 using Action = CommandLine::Action;
 
-TEST(CommandLine, TakesTheOptionsOfARunAndOneFile) {
+TEST(CommandLine, TakesTheOptionsOfARunAndItsFiles) {
   const struct {
     std::vector<std::string> args;
     Action action;
     std::optional<std::string> file;
     bool lf;
     bool mmmmm;
+    std::vector<std::string> more = {};
+    bool keep_going = false;
   } kCases[] = {
       {{}, Action::kRun, std::nullopt, false, false},
       {{"MAIL.TXT"}, Action::kRun, "MAIL.TXT", false, false},
@@ -26,7 +28,16 @@ TEST(CommandLine, TakesTheOptionsOfARunAndOneFile) {
       {{"--version"}, Action::kVersion, std::nullopt, false, false},
       {{"--LF"}, Action::kUsageError, std::nullopt, false, false},
       {{"-x"}, Action::kUsageError, std::nullopt, false, false},
-      {{"A.TXT", "B.TXT"}, Action::kUsageError, std::nullopt, false, false},
+      {{"A.TXT", "B.TXT"}, Action::kRun, "A.TXT", false, false, {"B.TXT"}},
+      {{"-k", "A", "--lf", "B", "--", "-C", "-k"},
+       Action::kRun,
+       "A",
+       true,
+       false,
+       {"B", "-C", "-k"},
+       true},
+      {{"--keep-going"}, Action::kRun, std::nullopt, false, false, {}, true},
+      {{"-kk"}, Action::kUsageError, std::nullopt, false, false},
   };
   for (const auto& c : kCases) {
     const CommandLine got = ParseCommandLine(c.args);
@@ -36,18 +47,19 @@ TEST(CommandLine, TakesTheOptionsOfARunAndOneFile) {
     EXPECT_EQ(c.file, got.options.input_file) << args;
     EXPECT_EQ(c.lf, got.options.lf_line_ends) << args;
     EXPECT_EQ(c.mmmmm, got.options.mmmmm_form) << args;
+    EXPECT_EQ(c.more, got.options.more_input_files) << args;
+    EXPECT_EQ(c.keep_going, got.options.keep_going) << args;
   }
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   EXPECT_EQ("unknown option: --bogus", ParseCommandLine({"--bogus"}).error);
-  EXPECT_EQ("only one input file may be named", ParseCommandLine({"A", "B"}).error);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndFitsATerminal) {
   const std::string help = HelpText();
-  for (const char* option :
-       {"--lf", "--mmmmm", "-h, --help", "--version", "  --  ", "FILE", "man druv"}) {
+  for (const char* option : {"--lf", "--mmmmm", "-k, --keep-going", "-h, --help", "--version",
+                             "  --  ", "[FILE]...", "man druv"}) {
     EXPECT_NE(std::string::npos, help.find(option)) << option;
   }
   size_t rows = 0;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "test_support.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 namespace {
@@ -129,6 +131,71 @@ TEST(RunSequence, ClosingScreenIsGreyWithTheCursorHome) {
   EXPECT_EQ(1, run.final_screen.cursor().row);
   EXPECT_EQ(1, run.final_screen.cursor().col);
   EXPECT_TRUE(run.final_screen.cursor().visible);
+}
+
+/// Ends the run as a stop signal would, at the first tone or at the key wait `stop_at_wait`
+/// (counted from 1); other waits pass as a key.
+class StoppingDevice : public testing::FakeDevice {
+ public:
+  void PlayTone(int, double) override {
+    if (stop_at_tone) throw Interrupted{SIGINT};
+  }
+  std::optional<Key> WaitKey(const Screen&) override {
+    if (++key_waits == stop_at_wait) throw Interrupted{SIGINT};
+    return Key{Key::Kind::kChar, 'x'};
+  }
+  bool stop_at_tone = false;
+  int stop_at_wait = 0;
+};
+
+struct StoppedRun {
+  StoppedRun(const std::string& mail, bool stop_at_tone, int stop_at_wait) {
+    device.stop_at_tone = stop_at_tone;
+    device.stop_at_wait = stop_at_wait;
+    WriteFileBytes(dir.File("MAIL.TXT"), mail);
+    WriteFileBytes(dir.File("DRUV.CFG"), "0,1,0\r\n");
+    device.answers_by_line = true;
+    device.answers = {"MAIL.TXT"};
+    ChangeDir here(dir.path());
+    Console console(device);
+    RunSequence sequence(console, RunOptions{});
+    try {
+      status = sequence.Run();
+    } catch (const Interrupted& stop) {
+      status = 128 + stop.signal;
+    }
+    note = sequence.stop_note();
+  }
+  ScratchDir dir;
+  StoppingDevice device;
+  int status = -1;
+  std::string note;
+};
+
+TEST(RunSequence, AStopOnTheWayToAnErrorScreenLeavesItsTitleAndLine) {
+  std::string mail = "mail\r\n---Start\r\n";
+  for (int i = 0; i < 210; ++i) mail += "line\r\n";
+  StoppedRun run(mail, /*stop_at_tone=*/true, 0);
+  EXPECT_EQ(128 + SIGINT, run.status);
+  EXPECT_EQ("-=< ERROR IN OTHER TYPE RECIPE >=-\nRepair the input file at line 2.", run.note);
+}
+
+TEST(RunSequence, OnceTheWorkIsDoneAStopLeavesTheRunsResult) {
+  const std::string sample = ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
+  const struct {
+    std::string mail;
+    int stop_at_wait;
+    int want;
+  } kCases[] = {
+      {sample, 1, 128 + SIGINT},  // before the conversion: the run ends there
+      {sample, 2, kExitComplete},
+      {"", 1, kExitFileFailure},  // "Input past end of file", at its report
+  };
+  for (const auto& c : kCases) {
+    StoppedRun run(c.mail, false, c.stop_at_wait);
+    EXPECT_EQ(c.want, run.status) << c.stop_at_wait;
+    EXPECT_EQ("", run.note);
+  }
 }
 
 }  // namespace

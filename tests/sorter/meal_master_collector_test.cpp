@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sort_run.h"
 
@@ -19,6 +20,12 @@ std::string Header(std::string_view version) {
          " ------------------";
 }
 const std::string kEnd40 = std::string(40, '-');  // dashes through columns 26-38
+
+std::string CrlfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
 
 std::string Closed(const std::string& block) {
   return block + std::string(kClosing);
@@ -110,6 +117,64 @@ TEST(MealMasterHeaderEntry, ColumnCheckAndRewrites) {
   }
 }
 
+TEST(MealMasterHeaderEntry, AStartLineEndsTheRecipeBeforeItAsInTheLaterForms) {
+  const std::string dash_start = "---------- Recipe via Meal-Master (tm) v8.05";
+  const std::string mmmmm_start = "MMMMM----- Recipe via Meal-Master (tm) v8.05";
+  const std::string next = Header("6.15");
+  const struct {
+    std::vector<std::string> tail;     // the first recipe's last lines, up to the next start
+    std::vector<std::string> written;  // how they are written, its closing line included
+  } kTails[] = {
+      // Its own end line, the last line but blank ones: the closing line takes its place.
+      {{" salt", "-----"}, {" salt", std::string(kDashLine79)}},
+      {{" salt", "----------", "", "   ", ""}, {" salt", std::string(kDashLine79)}},
+      {{" salt", "-----   "}, {" salt", std::string(kDashLine79)}},
+      // No end line of its own: everything is kept and the closing line follows.
+      {{" salt", ""}, {" salt", "", std::string(kDashLine79)}},
+      {{" salt", "----", ""}, {" salt", "----", "", std::string(kDashLine79)}},
+      {{"-----", " salt", ""}, {"-----", " salt", "", std::string(kDashLine79)}},
+      {{"----- x"}, {"----- x", std::string(kDashLine79)}},
+      // A line that becomes dashes only once rewritten is no end line.
+      {{"+", ""}, {std::string(13, '-'), "", std::string(kDashLine79)}},
+  };
+  for (const auto& c : kTails) {
+    std::vector<std::string> input = {"mail", Header("6.15"), "", " pepper"};
+    input.insert(input.end(), c.tail.begin(), c.tail.end());
+    for (const std::string& line : {next, std::string(""), std::string(" eggs"), kEnd40}) {
+      input.push_back(line);
+    }
+    testing::SortRun run = RunSort(CrlfLines(input));
+    ASSERT_FALSE(run.fault) << c.tail.back();
+    std::vector<std::string> first = {std::string(kMealMasterHeader615), "", " pepper"};
+    first.insert(first.end(), c.written.begin(), c.written.end());
+    const std::string second = Crlf({kMealMasterHeader615, "", " eggs", kDashLine79});
+    EXPECT_EQ(Closed(CrlfLines(first) + second), run.File(SortFileId::kMealMast)) << c.tail.back();
+  }
+  // Each Meal-Master start line ends it, and starts the next recipe.
+  const struct {
+    std::string start;
+    std::string end;
+    SortOptions options;
+    SortFileId file;
+  } kStarts[] = {
+      {Header("6.2"), kEnd40, {}, SortFileId::kImportMmf},
+      {"           Recipe Ext", kEnd40, {}, SortFileId::kMealMast},
+      {dash_start, "-----", {}, SortFileId::kImportMmf},
+      {mmmmm_start, "MMMMM", {.mmmmm_form = true}, SortFileId::kImportMmf},
+  };
+  for (const auto& c : kStarts) {
+    testing::SortRun run =
+        RunSort(Crlf({Header("6.14"), "", " salt", "-----", "", c.start, "", " eggs", c.end}), {},
+                c.options);
+    ASSERT_FALSE(run.fault) << c.start;
+    const std::string first = Crlf({kMealMasterHeader614, "", " salt", kDashLine77});
+    const std::string& mealmast = run.File(SortFileId::kMealMast);
+    EXPECT_TRUE(mealmast.starts_with(first)) << c.start << "\n" << mealmast;
+    EXPECT_NE(std::string::npos, run.File(c.file).find(" eggs\r\n---")) << c.start;
+    EXPECT_EQ(220, run.screen.At(12, 15).glyph) << c.start << ": a second mark";
+  }
+}
+
 TEST(MealMasterHeaderEntry, NoColourIsSetWhileCollecting) {
   // An unterminated recipe: the line counter keeps the colours of the start-up.
   testing::SortRun run = RunSort(Crlf({Header("6.2"), "", " body"}));
@@ -120,7 +185,8 @@ TEST(MealMasterHeaderEntry, NoColourIsSetWhileCollecting) {
 // A recipe of `lines` lines (start line included) before its end line.
 std::string LongMealMaster(std::string_view start, int lines, std::string_view end) {
   std::string input = "mail\r\n" + std::string(start) + "\r\n";
-  for (int i = 2; i <= lines; ++i) input += " line " + std::to_string(i) + "\r\n";
+  // The blank second line keeps the dash form from supplying one.
+  for (int i = 2; i <= lines; ++i) input += (i == 2 ? "" : " line " + std::to_string(i)) + "\r\n";
   return input + std::string(end) + "\r\n";
 }
 
@@ -255,6 +321,9 @@ TEST(MealMasterSections, ASectionLineIsKeptAndCollectingGoesOn) {
       {kShortName},
       {"----- FOR THE TOPPING -----"},
       {"-----CRUST-----   "},  // trailing blanks aside
+      {"-----FILLING---"},     // a short tail
+      {"-----FILLING"},        // or none
+      {"----- FILLING -----"},
   };
   for (const auto& c : kSections) {
     // Once in the body, and once as the last line before the end line.
@@ -280,7 +349,6 @@ TEST(MealMasterSections, LinesThatAreNoSectionStillEndTheRecipe) {
       {"-----", true},
       {std::string(79, '-'), true},
       {"----- -----", true},            // no name between the dashes
-      {"-----SAUCE", true},             // no dashes after the name
       {"--- tear line", true},          //
       {"-----Meal-Master-----", true},  // names the program: a start line
       {"SAUCE-----", false},            // begins with no dash: a body line as before
@@ -369,6 +437,8 @@ TEST(MealMasterMmmmmForm, EndLinesAndSections) {
       {"--- tear line", true},
       {"MMMMMM", false},
       {"MMMMM-----SAUCE-----", false},                       // a section, rewritten below
+      {"MMMMM---FILLING---", false},                         // ... with fewer dashes too
+      {"MMMMM FILLING", false},                              // no section: kept as it is
       {"-----SAUCE-----", false},                            // a dash-form section
       {std::string(29, 'x') + std::string(20, '-'), false},  // no dash run test here
   };
@@ -379,7 +449,8 @@ TEST(MealMasterMmmmmForm, EndLinesAndSections) {
     ASSERT_FALSE(run.fault) << c.end;
     std::vector<std::string> body = {" 1 lb beef"};
     if (!c.ends) {
-      body.push_back(c.end == "MMMMM-----SAUCE-----" ? "----------SAUCE-----" : c.end);
+      // A section line gets the dash form's five dashes in place of "MMMMM".
+      body.push_back(c.end.starts_with("MMMMM-") ? "-----" + c.end.substr(5) : c.end);
       body.push_back(" salt");
     }
     body.push_back(std::string(kDashLine79));
@@ -389,7 +460,7 @@ TEST(MealMasterMmmmmForm, EndLinesAndSections) {
   }
 }
 
-TEST(MealMasterMmmmmForm, AMissingBlankLineAfterTheHeaderIsSupplied) {
+TEST(MealMasterLaterForms, AMissingBlankLineAfterTheHeaderIsSupplied) {
   const std::vector<std::string> opening = Opening("Stew");
   std::vector<std::string> title_first(opening.begin() + 1, opening.end());
   std::vector<std::string> blanks_first = title_first;
@@ -402,17 +473,19 @@ TEST(MealMasterMmmmmForm, AMissingBlankLineAfterTheHeaderIsSupplied) {
       {title_first, ""},      // the title right after the header: a blank line is supplied
       {blanks_first, "   "},  // blanks only: it is the blank line
   };
-  for (const auto& c : kCases) {
-    testing::SortRun run =
-        RunSort(Join({{kMmmmmStart}, c.after_header, {" 1 lb beef", "MMMMM"}}), {}, kWithMmmmm);
-    ASSERT_FALSE(run.fault);
-    std::vector<std::string> written = OpeningWritten("Stew");
-    written[0] = c.written_blank;
-    EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)},
-                           written,
-                           {" 1 lb beef", std::string(kDashLine79)}})),
-              run.File(SortFileId::kImportMmf))
-        << "after the header: \"" << c.after_header[0] << "\"";
+  for (const std::string& start : {kDashStart, kMmmmmStart}) {
+    for (const auto& c : kCases) {
+      testing::SortRun run =
+          RunSort(Join({{start}, c.after_header, {" 1 lb beef", "-----"}}), {}, kWithMmmmm);
+      ASSERT_FALSE(run.fault);
+      std::vector<std::string> written = OpeningWritten("Stew");
+      written[0] = c.written_blank;
+      EXPECT_EQ(Closed(Join({{std::string(kMealMasterHeader62)},
+                             written,
+                             {" 1 lb beef", std::string(kDashLine79)}})),
+                run.File(SortFileId::kImportMmf))
+          << start << ", after the header: \"" << c.after_header[0] << "\"";
+    }
   }
 }
 

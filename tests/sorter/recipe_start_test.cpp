@@ -39,6 +39,8 @@ TEST(DetectRecipeStart, TheLaterMealMasterFormOnlyWhenAskedFor) {
     const RecipeStart without =
         c.with_option == RecipeStart::kMealMasterMmmmm ? RecipeStart::kNone : c.with_option;
     EXPECT_EQ(without, DetectRecipeStart(c.line).start) << c.line;
+    EXPECT_EQ(IsMealMasterStart(c.with_option), IsMealMasterStartLine(c.line, true)) << c.line;
+    EXPECT_EQ(IsMealMasterStart(without), IsMealMasterStartLine(c.line, false)) << c.line;
   }
 }
 
@@ -165,7 +167,8 @@ TEST(IsQuotedLine, QuoteMarksInTheFirstNineColumns) {
 }
 
 // The tests look at a line's first bytes in blocks; lines built of the bytes that matter,
-// of every length around the blocks' edges, must get what the plain rules give.
+// of every length around the blocks' edges, must get what the plain rules give. The
+// Meal-Master tests made alone must tell what the whole row of tests tells.
 TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
   auto plainly_quoted = [](std::string_view line) {
     for (size_t i = 0; i < 9 && i < line.size(); ++i) {
@@ -185,7 +188,8 @@ TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
                                       "Recipe Ext",
                                       "    **********",
                                       "%%%%%%%%%%%%",
-                                      "Meal-Master"};
+                                      "Meal-Master",
+                                      "MMMMM-----"};
   uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
   for (int i = 0; i < 20000; ++i) {
@@ -204,6 +208,7 @@ TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
         ASSERT_TRUE(StartPrefilter(mmmmm).MayStart(view)) << line;
       }
       ASSERT_EQ(quoted ? RecipeStart::kNone : alone.start, both.start) << line;
+      ASSERT_EQ(IsMealMasterStart(alone.start), IsMealMasterStartLine(view, mmmmm)) << line;
       ASSERT_EQ(quoted ? 0 : alone.marker_column, both.marker_column) << line;
     }
   }

@@ -10,11 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/layout.h"
 #include "settings/settings.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
+#include "sorter/sort_notes.h"
 #include "sorter/sort_phase.h"
 #include "test_support.h"
 #include "textfile/line_reader.h"
@@ -39,6 +42,8 @@ struct SortRun {
   int64_t lines = 0;
   std::array<std::string, kSortFileCount> files;  // by SortFileId
   Screen screen;
+  SortNotes notes;
+  std::string rejects;  // REJECTS.TXT, when recipes were set aside there
 
   const std::string& File(SortFileId id) const { return files[static_cast<int>(id)]; }
   /// Every sort file but `id` holds at most the closing line.
@@ -90,6 +95,50 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
   for (int i = 0; i < kSortFileCount; ++i) {
     run.files[i] = ReadFileBytes(std::string(kSortFileNames[i]));
   }
+  run.screen = console.screen();
+  return run;
+}
+
+/// Sorts `inputs` as files MAIL1.TXT, MAIL2.TXT, ... read in turn, as the run sequence
+/// reads the files named on its command line; with `keep_going`, faulty recipes are set
+/// aside in REJECTS.TXT.
+inline SortRun RunSortFiles(const std::vector<std::string>& inputs, SortOptions options = {},
+                            bool keep_going = false, const CaseSettings& settings = {}) {
+  ScratchDir dir;
+  ChangeDir here(dir.path());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    names.push_back("MAIL" + std::to_string(i + 1) + ".TXT");
+    WriteFileBytes(names.back(), inputs[i]);
+  }
+  FakeDevice device;
+  Console console(device);
+  console.screen().SetColour(15, 1);
+  console.screen().ClearScreen();
+  ProgressTracks tracks;
+  tracks.DrawLabels(console.screen());
+  LineReader reader(size_t{1} << 20, ReadMode::kAhead);
+  reader.Open(names[0], options.line_ends);
+  SortFiles files;
+  files.CreateAll();
+  RejectsFile rejects;
+  if (keep_going) rejects.Create();
+  options.following_files.assign(names.begin() + 1, names.end());
+  SortRun run;
+  {
+    SortPhase phase(console, reader, files, tracks, settings, options,
+                    keep_going ? &rejects : nullptr);
+    run.fault = phase.Run();
+    run.lines = phase.line_count();
+    run.notes = phase.notes();
+  }
+  if (!run.fault) files.WriteClosingLines();
+  files.CloseAll();
+  if (keep_going) rejects.Close();
+  for (int i = 0; i < kSortFileCount; ++i) {
+    run.files[i] = ReadFileBytes(std::string(kSortFileNames[i]));
+  }
+  if (keep_going) run.rejects = ReadFileBytes(std::string(kRejectsFileName));
   run.screen = console.screen();
   return run;
 }

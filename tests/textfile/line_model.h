@@ -11,12 +11,14 @@
 
 namespace druv::testing {
 
-/// The text the rules read: everything before the end mark, without NULs.
+/// The text the rules read: everything before the end mark, without NULs, and without a
+/// UTF-8 byte-order mark in front.
 inline std::string ModelText(std::string_view bytes) {
   std::string text;
   for (char byte : bytes.substr(0, bytes.find('\x1a'))) {
     if (byte != '\0') text += byte;
   }
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }
 
@@ -30,7 +32,9 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes,
     if (ends == LineEnds::kAny && text[i] == '\n') {
       lines.push_back(line);
       line.clear();
-    } else if (text[i] == '\r' && (line.empty() || line.back() != '\n')) {
+    } else if (text[i] == '\r' && (line.empty() || line.back() != '\n' ||
+                                   (ends == LineEnds::kCarriageReturnLineFeed &&
+                                    i + 1 < text.size() && text[i + 1] == '\n'))) {
       lines.push_back(line);
       line.clear();
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;

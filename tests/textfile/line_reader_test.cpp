@@ -77,6 +77,26 @@ TEST(LineReader, ReadsByTheRulesWhereverTheBufferEnds) {
        "b"s,
        {"a"}},
       {"one\r\ntwo\r\nthree", {"one", "two", "three"}},
+      // A UTF-8 byte-order mark before the first line is not text; anywhere else it is.
+      {"\xEF\xBB\xBF---Start\r\n", {"---Start"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\0\xBB\xBF"
+       "a\r"s,
+       {"a"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},
+      {"\xEF\xBB"
+       "a\r",
+       {"\xEF\xBB"
+        "a"}},
+      {"a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
       // Clean lines before and after each kind of byte that needs the slow path: where
       // the next one stands must be found anew once a line has passed it.
       {"a\r\nb\r\nc\0d\r\ne\r\nf\ng\r\nh\r\n\0i\r\nj\nk\r\nl\r\nm\x1a"
@@ -108,6 +128,27 @@ TEST(LineReader, LetsALineFeedEndALineWhenAsked) {
   for (const auto& c : kCases) ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kAny);
 }
 
+TEST(LineReader, ReadsBackTheLinesItsOwnFilesHoldAsTheyWereWritten) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    Lines want;
+  } kCases[] = {
+      {"a\n\r\nb\r\n", {"a\n", "b"}},  // a line that ended in an LF, then CR LF
+      {"a\n\r\r\nb\r\n", {"a\n\r", "b"}},
+      {"a\n\rb\r\n", {"a\n\rb"}},  // a CR kept after an LF is text as before
+      {"a\n\r\0\nb"s, {"a\n", "b"}},
+      {"a\n\r\x1a\n", {"a\n\r"}},
+      {"a\nb\r\n\r\r\n", {"a\nb", "", ""}},
+      {"\xEF\xBB\xBF"
+       "a\n\r\n",
+       {"a\n"}},
+  };
+  for (const auto& c : kCases) {
+    ExpectAtEveryBufferSize(c.input, c.want, LineEnds::kCarriageReturnLineFeed);
+  }
+}
+
 TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
   const struct {
     std::string input;
@@ -129,6 +170,49 @@ TEST(LineReader, TellsAFileWhoseLinesEndInLineFeedsAlone) {
         }
         EXPECT_EQ(c.line_feeds_only, reader.LineFeedsOnly())
             << ::testing::PrintToString(c.input) << " with a buffer of " << buffer_size;
+      }
+    }
+  }
+}
+
+TEST(LineReader, CountsWhatStandsAfterAnEndMark) {
+  using namespace std::string_literals;
+  const struct {
+    std::string input;
+    bool text;       // TextAfterEndMark
+    uint64_t bytes;  // BytesAfterEndMark
+  } kCases[] = {
+      {"a\r\nb\r\n", false, 0},
+      {"a\r\nb\r\n\x1a", false, 0},
+      {"a\r\n\x1a\x1a\x1a\0 \t\r\n"s, false, 7},  // padding only
+      {"a\r\n\x1a"
+       "b\r\n",
+       true, 3},
+      {"ab\x1a"
+       "cd\x1a"
+       "ef",
+       true, 5},
+      {"a\r\n" + std::string(100, 'x') + "\x1a" + std::string(5000, 'y'), true, 5000},
+      {"\x1a"
+       "x",
+       true, 1},
+  };
+  for (const auto& c : kCases) {
+    testing::ScratchDir dir;
+    std::string path = dir.File("in.txt");
+    testing::WriteFileBytes(path, c.input);
+    for (size_t buffer_size : {size_t{1}, size_t{3}, size_t{64}, size_t{1} << 16}) {
+      for (bool head : {false, true}) {  // the mark in a line kept or in one passed over
+        LineReader reader(buffer_size, ReadMode::kAhead);
+        reader.Open(path);
+        std::string_view line;
+        while (head ? reader.NextHead(&line, 2) : reader.Next(&line)) {
+        }
+        const std::string what = ::testing::PrintToString(c.input.substr(0, 20)) +
+                                 " with a buffer of " + std::to_string(buffer_size);
+        EXPECT_EQ(c.text, reader.TextAfterEndMark()) << what;
+        EXPECT_EQ(c.bytes, reader.BytesAfterEndMark()) << what;
+        EXPECT_TRUE(reader.BytesAfterEndMarkExact()) << what;
       }
     }
   }
@@ -205,7 +289,8 @@ void ForEveryWayOfReading(std::span<const std::string> inputs, Check check) {
     testing::ScratchDir dir;
     const std::string path = dir.File("in.txt");
     testing::WriteFileBytes(path, input);
-    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+    for (LineEnds ends :
+         {LineEnds::kCarriageReturn, LineEnds::kAny, LineEnds::kCarriageReturnLineFeed}) {
       const Lines want = ReferenceLines(input, ends);
       for (size_t buffer_size = 1; buffer_size <= input.size() + 1; ++buffer_size) {
         check(input, path, ends, want, buffer_size);
@@ -239,6 +324,7 @@ TEST(LineReader, HeadsHoldALinesFirstBytesAndTheRestIsPassedOverOrTaken) {
       "abcdefgh\x1aijk\r"s,                    // the end mark inside a passed-over rest
       "long line\nwith\nline feeds\nonly\n"s,  // one line unless LF ends lines
       "ab\ncd\n\r\nef\r\n\rgh\n\n"s,
+      "\xEF\xBB\xBFmark and\n\r\nmore\r"s,  // the first line's head holds its mark
   };
   ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
                                    const Lines& want, size_t buffer_size) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "sorter/sort_notes.h"
+
+namespace druv {
+
+/// The notes of the last screen after a complete run, in the order they are shown, each
+/// a paragraph: files read as one single line first (the line-feed hint), then the recipes
+/// set aside (with `keep_going`), the recipes cut off and the text after end marks.
+/// `files` are the input files as named.
+std::vector<std::string> LastScreenNotes(const SortNotes& notes,
+                                         const std::vector<std::string>& files, bool keep_going);
+
+/// Writes `notes` from row 1, one after another, wrapped between words, and no further
+/// than row 24: notes that do not fit are counted on the last row instead.
+void WriteLastScreenNotes(Screen& screen, const std::vector<std::string>& notes);
+
+}  // namespace druv

@@ -1,0 +1,291 @@
+// With keep-going, a recipe that cannot be collected is set aside in REJECTS.TXT and the
+// reading goes on after its start line: the sort files are those of a run over the same
+// input with that start line made an ordinary mail line.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sort_run.h"
+#include "sorter/recipe_fault.h"
+#include "sorter/rejects_file.h"
+
+namespace druv {
+namespace {
+
+using testing::Crlf;
+using testing::RunSortFiles;
+
+using Lines = std::vector<std::string>;
+
+// A mail text built from pieces, knowing the line each faulty recipe starts on.
+struct Mail {
+  Lines lines;
+  struct Start {
+    size_t line;
+    std::string reason;
+  };
+  std::vector<Start> set_aside;  // in input order
+
+  void Add(const Lines& piece) { lines.insert(lines.end(), piece.begin(), piece.end()); }
+  // A recipe that is set aside: its first line starts it.
+  void AddFaulty(const Lines& piece, std::string_view reason) {
+    set_aside.push_back({lines.size() + 1, std::string(reason)});
+    Add(piece);
+  }
+  void AddFiller(int count) {
+    for (int i = 0; i < count; ++i) lines.push_back("filler " + std::to_string(i));
+  }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+  }
+  // The same mail with every start line of a recipe set aside made a mail line.
+  std::string TextWithStartsAsMail() const {
+    Mail plain = *this;
+    for (const Start& start : set_aside) plain.lines[start.line - 1] = "just mail";
+    return plain.Text();
+  }
+};
+
+const Lines kGoodOther = {"---Start", "Good Other", "", "---End"};
+const Lines kGoodVittles = {"=====< RECIPE Stew >=====", "beef", "", "--- "};
+const Lines kGoodMrs = {"MRS: MASTER RECIPE Soup", "water", "", "--- "};
+const Lines kGoodQuikBook = {"-Begin Recipe Export- QuikBook", "Title: pie", "Keywords: x", "",
+                             "-End Recipe Export-"};
+const Lines kGoodDashForm = {"---------- Recipe via Meal-Master (tm) v8.02",
+                             "",
+                             "      Title: Scones",
+                             " Categories: Breads",
+                             "      Yield: 6",
+                             "",
+                             "  2 c flour",
+                             "",
+                             "-----"};
+const Lines kGoodCompuChef = {"    ********** Chili **********", "beans", "",
+                              "    *** Recipe ends ***"};
+const Lines kGoodStevens = {"%%%%%%%%%%%%", "%%%%%  Title", "body", "", "--- "};
+const Lines kGoodHeaderForm = {
+    "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------",
+    "     Title: Soup",
+    "",
+    "  1 ea carrot",
+    "",
+    "                         -------------"};
+const std::string kShiftedCompuChef = "     ********* Bad chili";
+
+// One recipe of each error screen, with good ones between them and inside them.
+Mail EveryErrorScreenAmongGoodRecipes() {
+  Mail mail;
+  mail.Add({"From: a friend", "Some mail first."});
+  mail.Add(kGoodOther);
+  mail.AddFaulty({kShiftedCompuChef}, FaultTitle(ErrorScreenId::kCompuChef));
+  mail.Add(kGoodVittles);
+  mail.AddFaulty({"    ********** Beans **********", "beans", "--- tear"},
+                 FaultTitle(ErrorScreenId::kCompuChef));
+  mail.Add(kGoodMrs);
+  mail.AddFaulty({kGoodHeaderForm[0], "     Title: Bad", "xx text in the first columns",
+                  "  1 ea onion", "", kGoodHeaderForm.back()},
+                 FaultTitle(ErrorScreenId::kMealMasterColumns));
+  mail.Add(kGoodQuikBook);
+  mail.AddFaulty({kGoodDashForm[0], "", "      Title: Endless"},
+                 FaultTitle(ErrorScreenId::kMealMasterEnd));
+  mail.AddFiller(50);
+  mail.Add(kGoodOther);  // inside the recipe set aside: found when it is read again
+  mail.AddFiller(160);
+  mail.Add(kGoodDashForm);
+  mail.AddFaulty({"MRS: MASTER RECIPE Bad"}, FaultTitle(ErrorScreenId::kMrs));
+  mail.AddFiller(3);
+  mail.Add(kGoodOther);
+  mail.AddFiller(200);
+  mail.Add(kGoodCompuChef);
+  mail.AddFaulty({"---Start", "Other without its end"}, FaultTitle(ErrorScreenId::kOther));
+  mail.Add(kGoodVittles);
+  // A faulty recipe inside the one set aside is set aside in its turn.
+  mail.AddFaulty({kShiftedCompuChef}, FaultTitle(ErrorScreenId::kCompuChef));
+  mail.AddFiller(200);
+  mail.Add(kGoodStevens);
+  mail.AddFaulty({"-Begin Recipe Export- QuikBook", "Title: endless"},
+                 FaultTitle(ErrorScreenId::kQuikBook));
+  mail.Add(kGoodMrs);
+  mail.AddFiller(200);
+  mail.Add(kGoodHeaderForm);
+  mail.AddFaulty({"%%%%%%%%%%%%", "%%%%%  Endless"}, FaultTitle(ErrorScreenId::kStevens));
+  mail.AddFiller(10);
+  mail.Add(kGoodOther);
+  mail.AddFiller(200);
+  mail.AddFaulty({"=====< RECIPE Bad >=====", "no end"}, FaultTitle(ErrorScreenId::kVittles));
+  mail.Add(kGoodQuikBook);
+  mail.AddFiller(200);
+  mail.Add(kGoodVittles);
+  mail.Add({"bye"});
+  // Cut off by the end of the file.
+  mail.AddFaulty({"---Start", "unfinished"}, "-=< RECIPE CUT OFF BY THE END OF THE FILE >=-");
+  return mail;
+}
+
+// The ">" lines of REJECTS.TXT.
+Lines Headers(const std::string& rejects) {
+  Lines headers;
+  for (size_t start = 0, end; (end = rejects.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    if (rejects[start] == '>') headers.push_back(rejects.substr(start, end - start));
+  }
+  return headers;
+}
+
+TEST(KeepGoing, SortsAsIfEachStartLineSetAsideWereMail) {
+  const Mail mail = EveryErrorScreenAmongGoodRecipes();
+  const testing::SortRun kept = RunSortFiles({mail.Text()}, {}, true);
+  const testing::SortRun plain = RunSortFiles({mail.TextWithStartsAsMail()});
+  ASSERT_FALSE(kept.fault);
+  ASSERT_FALSE(plain.fault);
+  EXPECT_EQ(plain.files, kept.files);
+  EXPECT_EQ(plain.lines, kept.lines);
+  for (const std::string& file : kept.files) EXPECT_GT(file.size(), 3u) << "every kind sorted";
+  EXPECT_EQ(static_cast<int64_t>(mail.set_aside.size()), kept.notes.set_aside);
+  EXPECT_TRUE(kept.notes.cut_off.empty());  // set aside instead
+  Lines want;
+  for (const Mail::Start& start : mail.set_aside) {
+    want.push_back(RejectHeader("MAIL1.TXT", static_cast<int64_t>(start.line), start.reason));
+  }
+  EXPECT_EQ(want, Headers(kept.rejects));
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
+              testing::RowSlice(kept.screen, row, 1, 80))
+        << row;
+  }
+}
+
+// Where the set-aside recipes start, from the ">" lines: (file number from 1, line).
+std::vector<std::pair<int, size_t>> SetAsideStarts(const std::string& rejects) {
+  std::vector<std::pair<int, size_t>> starts;
+  for (const std::string& header : Headers(rejects)) {
+    // "> MAILk.TXT, line N: ..."; a quoted line of a recipe begins otherwise.
+    if (!header.starts_with("> MAIL")) continue;
+    const int file = std::stoi(header.substr(header.find("MAIL") + 4));
+    const size_t line = std::stoul(header.substr(header.find(", line ") + 7));
+    starts.emplace_back(file, line);
+  }
+  return starts;
+}
+
+// Random mail made of recipes whole and broken, loose start and end lines, and filler,
+// split into files at random lines: the rule holds for every one.
+TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
+  const std::vector<Lines> pieces = {
+      kGoodOther,
+      kGoodVittles,
+      kGoodMrs,
+      kGoodQuikBook,
+      kGoodDashForm,
+      kGoodCompuChef,
+      kGoodStevens,
+      kGoodHeaderForm,
+      {kShiftedCompuChef},
+      {"---Start"},
+      {"---End"},
+      {"--- "},
+      {"-End"},
+      {"MRS: MASTER RECIPE"},
+      {"=====< RECIPE X >====="},
+      {"%%%%%%%%%%%%"},
+      {"    **********"},
+      {"    *** Recipe "},
+      {"-Begin"},
+      {"-----"},
+      {"xx columns"},
+      {"> quoted ---Start"},
+      {"MMMMM"},
+      {""},
+      // No Meal-Master start line without its recipe: one that ends the open Meal-Master
+      // recipe before it and is then set aside leaves that recipe ended, as written.
+  };
+  std::mt19937 random(15);
+  for (int round = 0; round < 150; ++round) {
+    const bool mmmmm = round % 2 == 1;
+    std::vector<Lines> files(1 + random() % 3);
+    const int count = 20 + static_cast<int>(random() % 400);
+    for (int i = 0; i < count; ++i) {
+      Lines& file = files[random() % files.size()];
+      if (random() % 3 == 0) {
+        file.push_back("mail " + std::to_string(i));
+      } else {
+        const Lines& piece = pieces[random() % pieces.size()];
+        file.insert(file.end(), piece.begin(), piece.end());
+      }
+    }
+    std::vector<std::string> texts;
+    for (const Lines& file : files) {
+      std::string text;
+      for (const std::string& line : file) text += line + "\r\n";
+      texts.push_back(text);
+    }
+    const testing::SortRun kept = RunSortFiles(texts, {.mmmmm_form = mmmmm}, true);
+    ASSERT_FALSE(kept.fault);
+    std::vector<Lines> plain_files = files;
+    for (const auto& [file, line] : SetAsideStarts(kept.rejects)) {
+      ASSERT_LE(line, plain_files[file - 1].size());
+      plain_files[file - 1][line - 1] = "just mail";
+    }
+    std::vector<std::string> plain_texts;
+    for (const Lines& file : plain_files) {
+      std::string text;
+      for (const std::string& line : file) text += line + "\r\n";
+      plain_texts.push_back(text);
+    }
+    const testing::SortRun plain = RunSortFiles(plain_texts, {.mmmmm_form = mmmmm});
+    ASSERT_FALSE(plain.fault) << "round " << round << " file " << plain.fault->file << " line "
+                              << plain.fault->line << " screen " << FaultTitle(plain.fault->screen)
+                              << "\n"
+                              << kept.rejects << "\n----\n"
+                              << plain_texts[plain.fault->file];
+    EXPECT_TRUE(plain.notes.cut_off.empty()) << "round " << round;
+    EXPECT_EQ(plain.files, kept.files) << "round " << round;
+    EXPECT_EQ(plain.lines, kept.lines) << "round " << round;
+  }
+}
+
+TEST(KeepGoing, ARejectHoldsItsLinesUpToTheNextStartOrTheFault) {
+  Mail mail;
+  mail.Add({"mail"});
+  mail.Add({"---Start", "Other without its end"});
+  mail.Add(kGoodVittles);
+  mail.AddFiller(200);
+  mail.Add({"    ********** Beans **********", "beans", "--- tear", "after"});
+  mail.Add({"---Start", "cut off"});
+  const testing::SortRun run =
+      RunSortFiles({"first file\r\n", mail.Text(), "---End\r\n"}, {}, true);
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(3, run.notes.set_aside);
+  EXPECT_EQ(
+      Crlf({"> MAIL2.TXT, line 2: -=< ERROR IN OTHER TYPE RECIPE >=-", "---Start",
+            "Other without its end", "> MAIL2.TXT, line 208: -=< ERROR IN COMPUCHEF RECIPE >=-",
+            "    ********** Beans **********", "beans", "--- tear",
+            "> MAIL2.TXT, line 212: -=< RECIPE CUT OFF BY THE END OF THE FILE >=-", "---Start",
+            "cut off"}),
+      run.rejects);
+  EXPECT_EQ(Crlf({"=====< RECIPE Stew >=====", "beef", " ", "--- "}) + "\r\r\n",
+            run.File(SortFileId::kVittles));
+}
+
+TEST(KeepGoing, ARejectMendedSortsWithItsHeaderPassedOver) {
+  const testing::SortRun run =
+      RunSortFiles({Crlf({"mail", "---Start", "Cake", "flour"})}, {}, true);
+  ASSERT_EQ(1, run.notes.set_aside);
+  const std::string mended = run.rejects + Crlf({"", "---End"});
+  const testing::SortRun again = RunSortFiles({mended});
+  EXPECT_EQ(Crlf({"---Start", "Cake", "flour", " ", "---End"}) + "\r\r\n",
+            again.File(SortFileId::kOther));
+  EXPECT_TRUE(again.notes.cut_off.empty());
+}
+
+TEST(KeepGoing, AHeaderLineShowsControlBytesInTheNameAsQuestionMarks) {
+  EXPECT_EQ("> A?B.TXT, line 7: why", RejectHeader("A\rB.TXT", 7, "why"));
+}
+
+}  // namespace
+}  // namespace druv
