@@ -92,7 +92,11 @@ std::string TerminalRenderer::Render(const Screen& screen) {
       if (shown_valid_ && shown == cell) continue;
       MoveTo(row - top + 1, col, out);
       SetPen(cell.fg, cell.bg, out);
-      out += Cp437ToUtf8(cell.glyph);
+      if (utf8_) {
+        out += Cp437ToUtf8(cell.glyph);
+      } else {
+        out += Cp437ToAscii(cell.glyph);
+      }
       shown = cell;
       // After the last column the terminal's cursor waits to wrap; where it then stands
       // differs between terminals, so the next cell gets a move of its own.

@@ -12,6 +12,10 @@ namespace druv {
 /// next one. Does no I/O: the device writes what Render returns in one write().
 class TerminalRenderer {
  public:
+  /// `utf8`: the terminal's character set is UTF-8; else each glyph goes out as its ASCII
+  /// stand-in (Cp437ToAscii).
+  explicit TerminalRenderer(bool utf8 = true) : utf8_(utf8) {}
+
   /// The bytes for `screen`: each changed cell as its UTF-8 glyph, with a cursor move only
   /// where a cell does not follow the one written last and an SGR only where the colours
   /// change, then the cursor's visibility, shape and place. The first frame, and the first
@@ -44,6 +48,7 @@ class TerminalRenderer {
   void MoveTo(int row, int col, std::string& out);
   void SetPen(uint8_t fg, uint8_t bg, std::string& out);
 
+  bool utf8_;
   std::array<Cell, kCells> shown_{};  // what the terminal shows, valid when shown_valid_
   bool shown_valid_ = false;
   int pen_fg_ = -1;                  // foreground colour last sent, -1 unknown

@@ -8,6 +8,7 @@
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
+#include "console/progress_presenter.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "convert/json_record_writer.h"
@@ -180,6 +181,7 @@ void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
     for (const ConverterEntry& converter : kConverters) {
       CheckWritable(std::string(converter.output_file()));
     }
+    ProgressPresenter presenter(console_);  // each converter's box row shows as it works
     JsonRecordWriter json(InputFilesText(files));
     if (options_.json) {
       CheckWritable(std::string(kJsonFileName));

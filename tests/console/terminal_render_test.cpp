@@ -115,6 +115,16 @@ TEST(TerminalRenderer, GlyphsGoOutAsUtf8AndControlBytesNeverRaw) {
   }
 }
 
+TEST(TerminalRenderer, ANonUtf8TerminalGetsAsciiStandIns) {
+  Screen screen;
+  const std::string glyphs = "\xC9\xCD\xBB\xB3\xC4\xC5\xDB\xDC\xB1\xFE\xEA\x82\x01 A";
+  screen.WriteText(glyphs);
+  TerminalRenderer renderer(false);
+  std::string out = renderer.Render(screen);
+  EXPECT_NE(std::string::npos, out.find("+-+|-+####??? A"));
+  for (char c : out) EXPECT_LT(static_cast<uint8_t>(c), 0x80) << out;
+}
+
 TEST(TerminalRenderer, InvalidateDrawsEverythingAgain) {
   Drawn d;
   d.screen.SetColour(15, 1);
