@@ -4,8 +4,10 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -15,18 +17,27 @@ constexpr ConverterSetup kCompuChefSetup = {"COMPCHEF",
                                             LineWriter::Mode::kEmpty,
                                             "CompuChef recipes converted",
                                             5,
-                                            StartUpOrder::kSettingsFilesLabel};
+                                            StartUpOrder::kSettingsFilesLabel,
+                                            ReadFreeFormBody};
 
 namespace {
 
+// A recipe begins and ends where the sort phase began and ended it. Inside a recipe, a
+// further line of eleven or more asterisks is dropped, so it gets one header line.
+constexpr std::string_view kStartMarker = kCompuChefBlock.start;
 constexpr std::string_view kOpeningMarker = "    ***********";
 constexpr std::string_view kTitleMarker = "    ***** ";
 constexpr std::string_view kCategoriesMarker = "    Categories: ";
-constexpr std::string_view kClosingMarker = "    *** Recipe Via Compu-Chef";
+constexpr std::string_view kClosingMarker = kCompuChefBlock.ends[0];
+static_assert(kCompuChefBlock.ends[1].empty());
 constexpr std::string_view kLineAfterHeader = " ";
 
 constexpr size_t kTitleRightFrame = 6;  // the characters that close the title line
 constexpr int kLinesAfterTitle = 2;     // dropped with the title line
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kCompuChefBlock, line);
+}
 
 struct CategoryField {
   size_t column;
@@ -38,8 +49,12 @@ class CompuChefConverter {
  public:
   explicit CompuChefConverter(ConverterFrame& frame) : frame_(frame) {}
 
-  Outcome Opening(std::string_view) {
-    if (in_record_) return Outcome::kGoOn;  // a recipe gets one header line
+  Outcome Opening(std::string_view line) {
+    if (in_record_) {
+      // A recipe gets one header line.
+      if (!BeginsWith(line, kOpeningMarker)) frame_.StoreLine(line);
+      return Outcome::kGoOn;
+    }
     frame_.StoreStart();
     in_record_ = true;
     frame_.StoreLayoutLine(kLineAfterHeader);
@@ -48,7 +63,8 @@ class CompuChefConverter {
 
   Outcome Title(std::string_view line) {
     frame_.StoreTitle(TitleRule2(frame_.settings()), CompuChefTitleText(line));
-    return frame_.DropLines(kLinesAfterTitle) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+    return frame_.DropLines(kLinesAfterTitle, EndsRecipe) ? Outcome::kGoOn
+                                                          : Outcome::kSortFileEnded;
   }
 
   Outcome Categories(std::string_view line) {
@@ -68,7 +84,7 @@ class CompuChefConverter {
 };
 
 constexpr std::array<LineRule<CompuChefConverter>, 4> kRules = {{
-    {Match::kBegins, kOpeningMarker, &CompuChefConverter::Opening},
+    {Match::kBegins, kStartMarker, &CompuChefConverter::Opening},
     {Match::kBegins, kTitleMarker, &CompuChefConverter::Title},
     {Match::kBegins, kCategoriesMarker, &CompuChefConverter::Categories},
     {Match::kBegins, kClosingMarker, &CompuChefConverter::Closing},

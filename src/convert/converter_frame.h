@@ -37,6 +37,9 @@ struct ConverterSetup {
   BodyReader read_body = nullptr;  // none: every body line is a direction
 };
 
+/// True for the line that ended a recipe in the sort phase.
+using RecipeEndTest = bool (*)(std::string_view line);
+
 /// The state every converter shares: settings, its two files, the record being built and
 /// the count of records written. Each record goes to the output file's writer and to
 /// `also`, when given. The files close when the frame goes.
@@ -53,12 +56,24 @@ class ConverterFrame {
   /// The next line of the sort file, valid until the next read. Returns false when the
   /// file has no line left: the converter then ends. Throws FileFailure.
   bool ReadLine(std::string_view* line) {
+    if (read_again_) {
+      read_again_ = false;
+      *line = last_line_;
+      return true;
+    }
     if (!sort_file_.Next(line)) return false;
     ++line_no_;
+    last_line_ = *line;
+    if (--lines_to_present_ == 0) PresentCount();
     return true;
   }
-  /// Reads and drops `count` lines. Returns false when the file ran out before that.
-  bool DropLines(int count);
+  /// The next line within the recipe, for a rule that takes the lines after its own. The
+  /// line that ends the recipe (`ends`) is not taken: it is read again by the next
+  /// ReadLine, and false is returned, as when the file has no line left.
+  bool ReadLineOfRecipe(std::string_view* line, RecipeEndTest ends);
+  /// Reads and drops up to `count` lines, of the recipe only when `ends` is given.
+  /// Returns false when the file ran out before that.
+  bool DropLines(int count, RecipeEndTest ends = nullptr);
 
   /// Adds a line of the recipe to the record being built, as it stands.
   void StoreLine(std::string_view line) { Store(Record::Role::kText, line); }
@@ -102,6 +117,9 @@ class ConverterFrame {
   template <typename Write>
   void WriteThenShowCount(Write write);
   void ShowCount();
+  /// Shows the count and lets the screen be presented, so the box moves while a large
+  /// sort file converts.
+  void PresentCount();
 
   void Store(Record::Role role, std::string_view line) {
     record_.NoteFirstLine(line_no_);
@@ -113,12 +131,15 @@ class ConverterFrame {
   CaseSettings settings_;
   LineReader sort_file_;
   ImportFileWriter output_;
-  RecordWriter* also_;     // a second writer, or none
-  Record record_;          // the record being built
-  int64_t line_no_ = 0;    // sort-file lines read
-  std::string line_;       // the line being rewritten
-  int64_t converted_ = 0;  // records made in this run
-  int64_t shown_ = 0;      // the count on the screen: records in the file
+  RecordWriter* also_;          // a second writer, or none
+  Record record_;               // the record being built
+  int64_t line_no_ = 0;         // sort-file lines read
+  std::string_view last_line_;  // the line read last, valid until the next read of the file
+  bool read_again_ = false;     // the next ReadLine gives last_line_ again
+  std::string line_;            // the line being rewritten
+  int64_t converted_ = 0;       // records made in this run
+  int64_t shown_ = 0;           // the count on the screen: records in the file
+  int lines_to_present_;        // lines to read before the count is presented again
 };
 
 }  // namespace druv

@@ -2,6 +2,7 @@
 
 #include "convert/converters.h"
 #include "convert/meal_master_converter.h"
+#include "convert/meal_master_ingredients.h"
 
 namespace druv {
 
@@ -11,7 +12,8 @@ constexpr ConverterSetup kMealMaster62Setup = {"IMPORT.MMF",
                                                LineWriter::Mode::kAppend,
                                                "MealMaster Recipes 6.2 & ABOVE",
                                                7,
-                                               StartUpOrder::kSettingsFilesLabel};
+                                               StartUpOrder::kSettingsFilesLabel,
+                                               ReadMealMasterBody};
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "convert/converters.h"
 #include "convert/meal_master_converter.h"
+#include "convert/meal_master_ingredients.h"
 
 namespace druv {
 
@@ -11,7 +12,8 @@ constexpr ConverterSetup kMealMasterBefore62Setup = {"MEALMAST",
                                                      LineWriter::Mode::kAppend,
                                                      "MealMaster Recipes LESS than 6.2",
                                                      9,
-                                                     StartUpOrder::kSettingsFilesLabel};
+                                                     StartUpOrder::kSettingsFilesLabel,
+                                                     ReadMealMasterBody};
 
 namespace {
 

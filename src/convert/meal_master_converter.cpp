@@ -46,6 +46,11 @@ size_t CommaScanStart(std::string_view list) {
   return 1;
 }
 
+// The closing lines the sort phase writes; both converters end a record at either.
+bool EndsRecipe(std::string_view line) {
+  return line == kDashLine79 || line == kDashLine77;
+}
+
 std::string_view TextOf(std::string_view line) {
   return TrimBlanks(FromColumn(line, kTextColumn));
 }
@@ -85,8 +90,8 @@ std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSetting
 Outcome MealMasterConverter::Header(std::string_view) {
   frame_.StoreStart();
   std::string_view next;
-  if (!frame_.ReadLine(&next)) return Outcome::kSortFileEnded;
-  frame_.StoreLine(next);
+  // A recipe may be its header and end line alone: then the end line ends the record.
+  if (frame_.ReadLineOfRecipe(&next, EndsRecipe)) frame_.StoreLine(next);
   return Outcome::kGoOn;
 }
 

@@ -4,8 +4,10 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -15,15 +17,17 @@ constexpr ConverterSetup kMrsSetup = {"MRS-MAST",
                                       LineWriter::Mode::kEmpty,
                                       "MRS recipes converted",
                                       11,
-                                      StartUpOrder::kSettingsLabelFiles};
+                                      StartUpOrder::kSettingsLabelFiles,
+                                      ReadFreeFormBody};
 
 namespace {
 
 constexpr std::string_view kStartMarker = "MRS: MASTER RECIPE SYSTEM";
 constexpr std::string_view kTitleMarker = "TITLE:     ";
 constexpr std::string_view kKeywordsMarker = "KEYWORDS:  ";
-constexpr std::string_view kTearLine = "--- ";
-constexpr std::string_view kIndentedTearLine = " --- ";
+// A recipe ends where the sort phase ended it.
+constexpr std::string_view kTearLine = kMrsBlock.ends[0];
+constexpr std::string_view kIndentedTearLine = kMrsBlock.ends[1];
 constexpr size_t kTextColumn = 12;
 
 class MrsConverter {
@@ -32,7 +36,18 @@ class MrsConverter {
 
   Outcome Start(std::string_view) {
     frame_.StoreStart();
+    in_record_ = true;
     return Outcome::kGoOn;
+  }
+
+  /// A recipe begins where the sort phase began it, also at a start line that names the
+  /// system in other words; inside a recipe such a line is text.
+  Outcome ShortStart(std::string_view line) {
+    if (in_record_) {
+      frame_.StoreLine(line);
+      return Outcome::kGoOn;
+    }
+    return Start(line);
   }
 
   Outcome Title(std::string_view line) {
@@ -52,6 +67,7 @@ class MrsConverter {
 
   Outcome Tear(std::string_view) {
     title_done_ = false;
+    in_record_ = false;
     frame_.FlushRecord();
     return Outcome::kGoOn;
   }
@@ -60,14 +76,16 @@ class MrsConverter {
   ConverterFrame& frame_;
   bool title_done_ =
       false;  // the record's title line has been rewritten; only a tear line clears it
+  bool in_record_ = false;  // from a start line to the next tear line
 };
 
-constexpr std::array<LineRule<MrsConverter>, 5> kRules = {{
+constexpr std::array<LineRule<MrsConverter>, 6> kRules = {{
     {Match::kBegins, kStartMarker, &MrsConverter::Start},
     {Match::kBegins, kTitleMarker, &MrsConverter::Title},
     {Match::kBegins, kKeywordsMarker, &MrsConverter::Keywords},
     {Match::kBegins, kTearLine, &MrsConverter::Tear},
     {Match::kBegins, kIndentedTearLine, &MrsConverter::Tear},
+    {Match::kBegins, kMrsBlock.start, &MrsConverter::ShortStart},
 }};
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -15,13 +17,21 @@ constexpr ConverterSetup kOtherSetup = {"OTHER",
                                         LineWriter::Mode::kEmpty,
                                         "OTHER recipes converted",
                                         13,
-                                        StartUpOrder::kFilesLabelSettings};
+                                        StartUpOrder::kFilesLabelSettings,
+                                        ReadFreeFormBody};
 
 namespace {
 
-constexpr std::string_view kStartLine = "---Start";
-constexpr std::string_view kEndLine = "---End";
+// A recipe begins and ends where the sort phase began and ended it: at a line that begins
+// with these. Inside a recipe, only a start line that is exactly the marker starts anew.
+constexpr std::string_view kStartLine = kOtherBlock.start;
+constexpr std::string_view kEndLine = kOtherBlock.ends[0];
+static_assert(kOtherBlock.ends[1].empty());
 constexpr std::string_view kLineAfterHeader = " ";
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kOtherBlock, line);
+}
 
 class OtherConverter {
  public:
@@ -29,10 +39,11 @@ class OtherConverter {
 
   /// The line after the start line is the title; no rule sees it.
   Outcome Start(std::string_view) {
+    in_record_ = true;
     frame_.StoreStart();
     frame_.StoreLayoutLine(kLineAfterHeader);
     std::string_view title;
-    if (!frame_.ReadLine(&title)) return Outcome::kSortFileEnded;
+    if (!frame_.ReadLineOfRecipe(&title, EndsRecipe)) title = {};
     frame_.StoreTitle(TitleRule1(frame_.settings()), TrimBlanks(title));
     Record& record = frame_.record();
     record.BeginKeywords();
@@ -40,18 +51,28 @@ class OtherConverter {
     return Outcome::kGoOn;
   }
 
+  /// A start line with more after the marker ("---Start ").
+  Outcome LongerStart(std::string_view line) {
+    if (!in_record_) return Start(line);
+    frame_.StoreLine(line);
+    return Outcome::kGoOn;
+  }
+
   Outcome End(std::string_view) {
+    in_record_ = false;
     frame_.FlushRecord();
     return Outcome::kGoOn;
   }
 
  private:
   ConverterFrame& frame_;
+  bool in_record_ = false;  // from a start line to the next end line
 };
 
-constexpr std::array<LineRule<OtherConverter>, 2> kRules = {{
+constexpr std::array<LineRule<OtherConverter>, 3> kRules = {{
     {Match::kWhole, kStartLine, &OtherConverter::Start},
-    {Match::kWhole, kEndLine, &OtherConverter::End},
+    {Match::kBegins, kEndLine, &OtherConverter::End},
+    {Match::kBegins, kStartLine, &OtherConverter::LongerStart},
 }};
 
 }  // namespace

@@ -70,6 +70,8 @@ class Record {
 
   /// The servings or yield, as the recipe writes it.
   void SetYield(std::string_view yield) { yield_ = Append(yield); }
+  /// One entry of the ingredient list.
+  void AddIngredient(std::string_view text) { ingredients_.push_back(Append(text)); }
   /// Starts an entry of the ingredient list; AddToIngredient fills it.
   void BeginIngredient() { ingredients_.push_back({text_.size(), 0}); }
   /// Adds `text` to the entry begun last; nothing may be added to the record in between.

@@ -4,7 +4,9 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -14,13 +16,20 @@ constexpr ConverterSetup kStevensSetup = {"STEVENS",
                                           LineWriter::Mode::kEmpty,
                                           "Stevens recipes converted",
                                           15,
-                                          StartUpOrder::kSettingsFilesLabel};
+                                          StartUpOrder::kSettingsFilesLabel,
+                                          ReadFreeFormBody};
 
 namespace {
 
 constexpr std::string_view kStartMarker = "%%%%%%%%%%%%%%%";
 constexpr std::string_view kTitleMarker = "%%%%% ";
-constexpr std::string_view kTearLine = "--- ";
+// A recipe ends where the sort phase ended it.
+constexpr std::string_view kTearLine = kStevensBlock.ends[0];
+static_assert(kStevensBlock.ends[1].empty());
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kStevensBlock, line);
+}
 constexpr std::string_view kLineAfterHeader = " ";
 constexpr size_t kTitleColumn = 6;
 constexpr size_t kTitleRightFrame = 5;  // the percent signs that close the title
@@ -30,8 +39,17 @@ class StevensConverter {
   explicit StevensConverter(ConverterFrame& frame) : frame_(frame) {}
 
   Outcome Start(std::string_view) {
+    in_record_ = true;
     frame_.StoreStart();
     frame_.StoreLayoutLine(kLineAfterHeader);
+    return Outcome::kGoOn;
+  }
+
+  /// A recipe begins where the sort phase began it, also at fewer than fifteen percent
+  /// signs; inside a recipe such a line is text.
+  Outcome ShortStart(std::string_view line) {
+    if (!in_record_) return Start(line);
+    frame_.StoreLine(line);
     return Outcome::kGoOn;
   }
 
@@ -41,22 +59,25 @@ class StevensConverter {
     Record& record = frame_.record();
     record.BeginKeywords();
     record.AddKeyword(FallbackRule1(frame_.settings()));
-    return frame_.DropLines(1) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+    return frame_.DropLines(1, EndsRecipe) ? Outcome::kGoOn : Outcome::kSortFileEnded;
   }
 
   Outcome Tear(std::string_view) {
+    in_record_ = false;
     frame_.FlushRecord();
     return Outcome::kGoOn;
   }
 
  private:
   ConverterFrame& frame_;
+  bool in_record_ = false;  // from a start line to the next tear line
 };
 
-constexpr std::array<LineRule<StevensConverter>, 3> kRules = {{
+constexpr std::array<LineRule<StevensConverter>, 4> kRules = {{
     {Match::kBegins, kStartMarker, &StevensConverter::Start},
     {Match::kBegins, kTitleMarker, &StevensConverter::Title},
     {Match::kBegins, kTearLine, &StevensConverter::Tear},
+    {Match::kBegins, kStevensBlock.start, &StevensConverter::ShortStart},
 }};
 
 }  // namespace

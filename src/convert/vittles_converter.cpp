@@ -4,8 +4,10 @@
 
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/free_form_ingredients.h"
 #include "convert/import_file_writer.h"
 #include "convert/line_rules.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -15,14 +17,21 @@ constexpr ConverterSetup kVittlesSetup = {"VITTLES",
                                           LineWriter::Mode::kEmpty,
                                           "Vittles recipes converted",
                                           17,
-                                          StartUpOrder::kSettingsLabelFiles};
+                                          StartUpOrder::kSettingsLabelFiles,
+                                          ReadFreeFormBody};
 
 namespace {
 
 constexpr std::string_view kStartMarker = "=====< RECIPE EXT";
 constexpr std::string_view kNameMarker = "    RECIPE NAME: ";
 constexpr std::string_view kIngredientsMarker = "KEY INGREDIENTS: ";
-constexpr std::string_view kTearLine = "--- ";
+// A recipe ends where the sort phase ended it.
+constexpr std::string_view kTearLine = kVittlesBlock.ends[0];
+static_assert(kVittlesBlock.ends[1].empty());
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kVittlesBlock, line);
+}
 constexpr std::string_view kLineAfterHeader = "";
 constexpr std::string_view kLineAfterKeywords = "";
 constexpr int kLinesAfterStart = 3;  // dropped with the start line
@@ -33,10 +42,22 @@ class VittlesConverter {
  public:
   explicit VittlesConverter(ConverterFrame& frame) : frame_(frame) {}
 
-  Outcome Start(std::string_view) {
-    frame_.StoreStart();
-    frame_.StoreLayoutLine(kLineAfterHeader);
-    return frame_.DropLines(kLinesAfterStart) ? Outcome::kGoOn : Outcome::kSortFileEnded;
+  Outcome Start(std::string_view line) {
+    StartRecord(line);
+    return frame_.DropLines(kLinesAfterStart, EndsRecipe) ? Outcome::kGoOn
+                                                          : Outcome::kSortFileEnded;
+  }
+
+  /// A recipe begins where the sort phase began it, also at a start line of another
+  /// wording, whose next lines are kept: only the extracted form's are known to be
+  /// decoration. Inside a recipe such a line is text.
+  Outcome ShortStart(std::string_view line) {
+    if (in_record_) {
+      frame_.StoreLine(line);
+    } else {
+      StartRecord(line);
+    }
+    return Outcome::kGoOn;
   }
 
   Outcome Name(std::string_view line) {
@@ -51,19 +72,28 @@ class VittlesConverter {
   }
 
   Outcome Tear(std::string_view) {
+    in_record_ = false;
     frame_.FlushRecord();
     return Outcome::kGoOn;
   }
 
  private:
+  void StartRecord(std::string_view) {
+    in_record_ = true;
+    frame_.StoreStart();
+    frame_.StoreLayoutLine(kLineAfterHeader);
+  }
+
   ConverterFrame& frame_;
+  bool in_record_ = false;  // from a start line to the next tear line
 };
 
-constexpr std::array<LineRule<VittlesConverter>, 4> kRules = {{
+constexpr std::array<LineRule<VittlesConverter>, 5> kRules = {{
     {Match::kBegins, kStartMarker, &VittlesConverter::Start},
     {Match::kBegins, kNameMarker, &VittlesConverter::Name},
     {Match::kBegins, kIngredientsMarker, &VittlesConverter::Ingredients},
     {Match::kBegins, kTearLine, &VittlesConverter::Tear},
+    {Match::kBegins, kVittlesBlock.start, &VittlesConverter::ShortStart},
 }};
 
 }  // namespace

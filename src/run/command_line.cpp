@@ -16,6 +16,7 @@ constexpr RunSwitch kRunSwitches[] = {
     {"--mmmmm", &RunOptions::mmmmm_form},
     {"--keep-going", &RunOptions::keep_going},
     {"-k", &RunOptions::keep_going},
+    {"--json", &RunOptions::json},
 };
 
 CommandLine UsageError(std::string error) {
@@ -75,6 +76,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"-k, --keep-going",
      "set a recipe that cannot be collected aside in REJECTS.TXT\n"
      "and read on after its start line; exit status 1 then"},
+    {"--json", "also write every recipe to RECIPES.JSON as schema.org JSON"},
     {"-h, --help", "show this text and exit"},
     {"--version", "show the version and the licence and exit"},
     {"--", "end of options: FILE may then begin with -"},
@@ -106,10 +108,9 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "On a terminal DRUV needs a window of at least 80x24 and waits until it has one.\n"
-      "When standard input is not a terminal DRUV runs headless: the first line of\n"
-      "input answers the prompt, each key wait takes one byte, and each screen is\n"
-      "written to standard output as 25 lines of text.\n"
+      "On a terminal DRUV waits for a window of at least 80x24. Headless (standard\n"
+      "input not a terminal) the first input line answers the prompt, each key wait\n"
+      "takes one byte, and each screen goes to standard output as 25 lines of text.\n"
       "Exit status: 0 complete run, 1 recipe error screen or recipes set aside, 2 file\n"
       "or settings failure or usage error, 128+N stopped by signal N (130 Ctrl-C).\n"
       "Every screen, file and setting is described in the manual: man druv\n";

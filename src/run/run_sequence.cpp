@@ -8,8 +8,10 @@
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
+#include "console/progress_presenter.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
+#include "convert/json_record_writer.h"
 #include "run/default_settings.h"
 #include "run/error_screens.h"
 #include "run/last_screen_notes.h"
@@ -140,7 +142,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     input.Close();
     sort_files.CloseAll();
   }
-  RunConversionPhase();
+  RunConversionPhase(files);
   screen_.Locate(19, 26);
   screen_.WriteLine("Press any key to Exit to DOS");
   WaitAfterTheWork();
@@ -150,10 +152,27 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   for (std::string& note : notes) note = ShownText(note);
   WriteLastScreenNotes(screen_, notes);
   screen_.SetCursor(true);
+  ended_on_closing_screen_ = true;
   return set_aside > 0 ? kExitRecipeError : kExitComplete;
 }
 
-void RunSequence::RunConversionPhase() {
+namespace {
+
+// The mail a record of RECIPES.JSON came from: the input files, the first three by name.
+std::string InputFilesText(const std::vector<std::string>& files) {
+  constexpr size_t kNamed = 3;
+  std::string text;
+  for (size_t i = 0; i < files.size() && i < kNamed; ++i) {
+    if (i > 0) text += ", ";
+    text += files[i];
+  }
+  if (files.size() > kNamed) text += " and " + std::to_string(files.size() - kNamed) + " more";
+  return text;
+}
+
+}  // namespace
+
+void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
   screen_.ClearScreen();  // in the colours the sort phase set last
   screen_.Locate(1, 1);
   screen_.SetCursor(false);
@@ -163,10 +182,22 @@ void RunSequence::RunConversionPhase() {
     for (const ConverterEntry& converter : kConverters) {
       CheckWritable(std::string(converter.output_file()));
     }
+    ProgressPresenter presenter(console_);  // each converter's box row shows as it works
+    JsonRecordWriter json(InputFilesText(files));
+    if (options_.json) {
+      CheckWritable(std::string(kJsonFileName));
+      json.Open(std::string(kJsonFileName));
+    }
     for (const ConverterEntry& converter : kConverters) {
-      converter.run(screen_);  // each closes its own files before it returns
+      // Each closes its own files before it returns; RECIPES.JSON takes every kind's.
+      if (options_.json) {
+        converter.run_also(screen_, json);
+      } else {
+        converter.run(screen_);
+      }
       console_.Refresh();
     }
+    json.Close();
   } catch (const Interrupted&) {
     throw;
   } catch (...) {

@@ -24,6 +24,7 @@ struct RunOptions {
   bool lf_line_ends = false;                  // --lf: a lone line feed also ends an input line
   bool mmmmm_form = false;                    // --mmmmm: recognise "MMMMM-----" Meal-Master recipes
   bool keep_going = false;                    // -k: set faulty recipes aside in REJECTS.TXT
+  bool json = false;                          // --json: every record in RECIPES.JSON too
 };
 
 /// One run of the program, from the first screen to the last: start-up, the sort phase,
@@ -38,12 +39,16 @@ class RunSequence {
   /// What the user must still hear once a stop signal has ended the run (the error screen
   /// it was on its way to), or empty.
   const std::string& stop_note() const { return stop_note_; }
+  /// Whether the run ended on its closing screen, where the shell goes on at the cursor;
+  /// on any other (an error screen, a report) it goes on below the screen.
+  bool ended_on_closing_screen() const { return ended_on_closing_screen_; }
 
  private:
   std::string AskInputFileName();
   /// Both phases; returns the exit status. Throws FileFailure.
   int SortAndConvert(const std::string& input_name);
-  void RunConversionPhase();
+  /// `files`: the input files, named in RECIPES.JSON.
+  void RunConversionPhase(const std::vector<std::string>& files);
   /// The report of a file failure, then a key wait.
   void ShowFailureReport(const FileFailure& failure);
   /// The key wait once all work is done, which nothing but its end can follow.
@@ -54,6 +59,7 @@ class RunSequence {
   RunOptions options_;
   FolderLock folder_lock_;  // taken before the first file is emptied, held to the end
   std::string stop_note_;   // see stop_note()
+  bool ended_on_closing_screen_ = false;
 };
 
 }  // namespace druv

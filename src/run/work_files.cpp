@@ -1,6 +1,7 @@
 #include "run/work_files.h"
 
 #include "convert/converters.h"
+#include "convert/json_record_writer.h"
 #include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "textfile/file_failure.h"
@@ -17,6 +18,7 @@ std::vector<WorkFile> WorkFilesOf(const RunOptions& options) {
         {std::string(converter.output_file()), converter.appends() ? "append to" : "empty"});
   }
   if (options.keep_going) files.push_back({std::string(kRejectsFileName), "empty"});
+  if (options.json) files.push_back({std::string(kJsonFileName), "empty"});
   return files;
 }
 

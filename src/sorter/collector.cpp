@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -15,15 +16,15 @@ namespace {
 constexpr PlainCollector kPlainCollectors[] = {
     // start, end lines, fault line, second line;
     // empty line after the end line, error screen, sort file, track
-    {RecipeStart::kCompuChef, {"    *** Recipe ", ""},       "--- ", "",
+    {RecipeStart::kCompuChef, kCompuChefBlock.ends, "--- ", "",
      true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef, Track::kCompuChef},
-    {RecipeStart::kMrs,       {"--- ", " --- "},             "",     "",
+    {RecipeStart::kMrs,       kMrsBlock.ends,       "",     "",
      false, ErrorScreenId::kMrs,       SortFileId::kMrsMast,  Track::kMrs},
-    {RecipeStart::kOther,     {"---End", ""},                "",     "",
+    {RecipeStart::kOther,     kOtherBlock.ends,     "",     "",
      false, ErrorScreenId::kOther,     SortFileId::kOther,    Track::kOther},
-    {RecipeStart::kStevens,   {"--- ", ""},                  "",     "%%%%%  ",
+    {RecipeStart::kStevens,   kStevensBlock.ends,   "",     "%%%%%  ",
      false, ErrorScreenId::kStevens,   SortFileId::kStevens,  Track::kStevens},
-    {RecipeStart::kVittles,   {"--- ", ""},                  "",     "",
+    {RecipeStart::kVittles,   kVittlesBlock.ends,   "",     "",
      false, ErrorScreenId::kVittles,   SortFileId::kVittles,  Track::kVittles},
 };
 // clang-format on

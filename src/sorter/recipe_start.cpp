@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
 #if defined(__SSE2__)
@@ -39,12 +40,12 @@ constexpr StartMarker kStartMarkers[] = {
     {"", "-Begin", 1, 1, RecipeStart::kQuikBook},
     {"", " -Begin", 1, 1, RecipeStart::kQuikBook},
     {"", "-begin recipe export-", 1, 1, RecipeStart::kQuikBookLowerCase},
-    {"", "    **********", 1, 1, RecipeStart::kCompuChef},
+    {"", kCompuChefBlock.start, 1, 1, RecipeStart::kCompuChef},
     {"", "     *********", 1, 1, RecipeStart::kCompuChefShifted},
-    {"", "MRS: MASTER ", 1, 1, RecipeStart::kMrs},
-    {"", "=====< RECIPE ", 1, 1, RecipeStart::kVittles},
-    {"", "---Start", 1, 1, RecipeStart::kOther},
-    {"", "%%%%%%%%%%%%", 1, 1, RecipeStart::kStevens},
+    {"", kMrsBlock.start, 1, 1, RecipeStart::kMrs},
+    {"", kVittlesBlock.start, 1, 1, RecipeStart::kVittles},
+    {"", kOtherBlock.start, 1, 1, RecipeStart::kOther},
+    {"", kStevensBlock.start, 1, 1, RecipeStart::kStevens},
 };
 
 // The byte a line must begin with for `marker` to hold, or 0 when the marker stands away

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/progress_presenter.h"
 #include "convert/converters.h"
 #include "convert/export_record.h"
 #include "test_support.h"
@@ -204,20 +207,23 @@ TEST(ConverterRuns, NearMissesAndOddPaths) {
     std::vector<std::string> want;
     std::string count;
   } kCases[] = {
-      // Four blanks and ten asterisks is no opening line.
-      {kCompuChef, {"    **********x", "body", cc_end}, {"    **********x", "body", kEnd}, "   1"},
-      // A closing line of another program does not end the record; the next opening
-      // line is then dropped and both recipes come out as one record.
+      // Four blanks and ten asterisks open a recipe, as the sort phase began it there;
+      // inside one, such a line is text and a longer one is dropped.
+      {kCompuChef,
+       {"    **********x", "    **********y", stars, "body", cc_end},
+       {kHeader, " ", "    **********y", "body", kEnd},
+       "   1"},
+      // The sort phase ends a recipe at any closing line, that of another program too.
       {kCompuChef,
        {stars, "a", "    *** Recipe Via MasterCook", "", stars, "b", cc_end},
-       {kHeader, " ", "a", "    *** Recipe Via MasterCook", "", "b", kEnd},
-       "   1"},
-      // The two lines dropped after a title can swallow the closing line.
+       {kHeader, " ", "a", kEnd, "", kHeader, " ", "b", kEnd},
+       "   2"},
+      // The two lines dropped after a title stop at the closing line.
       {kCompuChef,
        {stars, "    ***** a *****", " ", cc_end, "", stars, "    ***** b *****", "x", "y", "z",
         cc_end},
-       {kHeader, " ", "Title: A", "", "Title: B", "z", kEnd},
-       "   1"},
+       {kHeader, " ", "Title: A", kEnd, "", kHeader, " ", "Title: B", "z", kEnd},
+       "   2"},
       // A closing line with no record open still ends one.
       {kCompuChef, {"stray", cc_end}, {"stray", kEnd}, "   1"},
       {kMealMasterBefore62,
@@ -232,22 +238,46 @@ TEST(ConverterRuns, NearMissesAndOddPaths) {
       {kMealMasterBefore62, {mm62, std::string(79, '-')}, {mm62, kEnd}, "   1"},
       {kMealMaster62, {mm615, std::string(77, '-')}, {mm615, kEnd}, "   1"},
       {kMealMaster62, {mm62 + " ", std::string(79, '-')}, {mm62 + " ", kEnd}, "   1"},
+      // A start line the sort phase took begins a record; inside one it is text.
       {kMrs,
-       {"MRS: MASTER COOK", "TITLE:     x", "---", "--- "},
-       {"MRS: MASTER COOK", "Title: X", "---", kEnd},
+       {"MRS: MASTER COOK", "TITLE:     x", "MRS: MASTER COOK", "---", "--- "},
+       {kHeader, "Title: X", "MRS: MASTER COOK", "---", kEnd},
        "   1"},
       {kOther, {"---start", "---END", "---End"}, {"---start", "---END", kEnd}, "   1"},
-      // Fewer than fifteen percent signs is no start line; a title too short to lose its
-      // last five characters is empty.
+      // Start and end lines with more after the marker, as the sort phase takes them.
+      {kOther,
+       {"---Start ", " soup ", "---Start here", " ", "---End ", "---Start  ", "x", " ", "---End"},
+       {kHeader, " ", "Title: Soup", "Keywords: misc", "---Start here", " ", kEnd, kHeader, " ",
+        "Title: X", "Keywords: misc", " ", kEnd},
+       "   2"},
+      // Twelve percent signs begin a recipe as they did in the sort phase; a title too
+      // short to lose its last five characters is empty.
       {kStevens,
-       {"%%%%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "x", "%%%%%%text", "%%%%%  abc", "y", "--- "},
+       {"%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "x", "%%%%%%text", "%%%%%  abc", "y", "--- "},
        {kHeader, " ", "Title: Ab", "Keywords: misc", "%%%%%%text", "Title: ", "Keywords: misc",
         kEnd},
        "   1"},
+      // The line after a title is dropped, but never the tear line.
+      {kStevens,
+       {"%%%%%%%%%%%%%%%", "%%%%%  ab  %%%%%", "--- ", "%%%%%%%%%%%%%%%", "--- "},
+       {kHeader, " ", "Title: Ab", "Keywords: misc", kEnd, kHeader, " ", kEnd},
+       "   2"},
+      // Another wording of the start line begins a record too, and keeps its next lines.
       {kVittles,
        {"=====< RECIPE NAME >", "    RECIPE NAME: soup", "x", "y", " --- ", "--- "},
-       {"=====< RECIPE NAME >", "Title: Soup", "x", "y", " --- ", kEnd},
+       {kHeader, "", "Title: Soup", "x", "y", " --- ", kEnd},
        "   1"},
+      // The three lines dropped after the start line stop at the tear line.
+      {kVittles,
+       {"=====< RECIPE EXTRACT", "a", " ", "--- ", "=====< RECIPE EXTRACT", "b", "c", "d", "e",
+        "--- "},
+       {kHeader, "", kEnd, kHeader, "", "e", kEnd},
+       "   2"},
+      // A Meal-Master recipe of its header and closing line alone is a record.
+      {kMealMaster62,
+       {mm62, std::string(79, '-'), mm62, "", std::string(79, '-')},
+       {kHeader, kEnd, kHeader, "", kEnd},
+       "   2"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.kind.label + ": " + c.sort.front());
@@ -284,6 +314,44 @@ TEST(ConverterRuns, SortFileEndingInsideAReadAhead) {
     EXPECT_EQ(Lines({"a", kEnd}), run.Get(c.kind.output_file));
     EXPECT_EQ("   1", run.Count(c.kind));
   }
+}
+
+// Whole records in an output file: its end lines.
+int64_t Records(const std::string& written) {
+  int64_t records = 0;
+  for (size_t at = written.find(kEnd); at != std::string::npos; at = written.find(kEnd, at + 1)) {
+    ++records;
+  }
+  return records;
+}
+
+TEST(ConverterRuns, TheBoxShowsTheLabelThenTheCountWhileAConverterWorks) {
+  ScratchRun run;
+  std::string sort;
+  for (int i = 0; i < 5000; ++i) sort += Lines({"---Start", "Soup", "1 c water", "---End"});
+  run.Put(kOther.sort_file, sort + kClosingLine);
+  testing::FakeDevice device;
+  Console console(device);
+  std::vector<int64_t> counts;  // as each present showed it; -1 for none yet
+  device.on_present = [&](const Screen& screen) {
+    EXPECT_EQ(kOther.label, RowSlice(screen, kOther.row, 28, 27 + int(kOther.label.size())));
+    std::string count = RowSlice(screen, kOther.row, 22, 25);
+    counts.push_back(count == "    " ? -1 : std::stoll(count));
+    EXPECT_LE(counts.back(), Records(ReadFileBytes(kOther.output_file)));  // all in the file
+  };
+  {
+    ProgressPresenter presenter(console);
+    ChangeDir here(run.dir.path());
+    kOther.convert(console.screen());
+  }
+  ASSERT_GE(counts.size(), 10u);
+  EXPECT_EQ(-1, counts.front());  // the label, before the first record
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  size_t between =
+      std::count_if(counts.begin(), counts.end(), [](int64_t n) { return n > 0 && n < 5000; });
+  EXPECT_GE(between, 5u);
+  EXPECT_EQ("5000", RowSlice(console.screen(), kOther.row, 22, 25));
+  EXPECT_EQ(5000, Records(run.Get(kOther.output_file)));
 }
 
 }  // namespace

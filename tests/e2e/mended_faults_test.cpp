@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -47,6 +48,32 @@ TEST(MendedFaults, HeaderFormRecipesEndedByFiveDashesAreEachARecord) {
   }
   EXPECT_NE(std::string::npos, run.result.out.find(" 3   MealMast▄▄▄\n")) << run.result.out;
   EXPECT_NE(std::string::npos, run.result.out.find("    2  MealMaster Recipes LESS than 6.2"));
+}
+
+TEST(MendedFaults, StartAndEndLinesReadTheSameInBothPhases) {
+  // An Other recipe begun at "---Start " and ended at "---End ", and one whose end line is
+  // the last line of its file and ends in an LF: each the one record the sort phase counted.
+  ScratchDir dir;
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+  WriteFileBytes(dir.File("A.TXT"),
+                 "---Start \r\nPear Tart\r\npears\r\n\r\n---End \r\n"
+                 "---Start\r\nPlum Jam\r\nplums\r\n\r\n---End\n");
+  WriteFileBytes(dir.File("B.TXT"), "---Start\r\nFig Roll\r\nfigs\r\n\r\n---End\r\n");
+  testing::RunResult run = testing::RunDruv(dir.path(), {"A.TXT", "B.TXT"}, "xy");
+  ASSERT_EQ(0, run.exit_status) << run.out;
+  EXPECT_EQ(
+      "---Start \r\nPear Tart\r\npears\r\n \r\n---End \r\n"
+      "---Start\r\nPlum Jam\r\nplums\r\n \r\n---End\n\r\n"
+      "---Start\r\nFig Roll\r\nfigs\r\n \r\n---End\r\n\r\r\n",
+      ReadFileBytes(dir.File("OTHER")));
+  std::string want;
+  for (const auto& [title, body] : {std::pair{"Pear Tart", "pears"}, std::pair{"Plum Jam", "plums"},
+                                    std::pair{"Fig Roll", "figs"}}) {
+    want += std::string("-Begin Recipe Export- QuikBook version 0.96 Beta A\r\n \r\nTitle: ") +
+            title + "\r\nKeywords: misc\r\n" + body + "\r\n \r\n-End Recipe Export-\r\n";
+  }
+  EXPECT_EQ(want, ReadFileBytes(dir.File("OT2QBOUT")));
+  EXPECT_NE(std::string::npos, run.out.find("   3  OTHER recipes converted")) << run.out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // input with that start line made an ordinary mail line.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,95 @@ TEST(KeepGoing, SortsAsIfEachStartLineSetAsideWereMail) {
     EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
               testing::RowSlice(kept.screen, row, 1, 80))
         << row;
+  }
+}
+
+// Where the set-aside recipes start, from the ">" lines: (file number from 1, line).
+std::vector<std::pair<int, size_t>> SetAsideStarts(const std::string& rejects) {
+  std::vector<std::pair<int, size_t>> starts;
+  for (const std::string& header : Headers(rejects)) {
+    // "> MAILk.TXT, line N: ..."; a quoted line of a recipe begins otherwise.
+    if (!header.starts_with("> MAIL")) continue;
+    const int file = std::stoi(header.substr(header.find("MAIL") + 4));
+    const size_t line = std::stoul(header.substr(header.find(", line ") + 7));
+    starts.emplace_back(file, line);
+  }
+  return starts;
+}
+
+// Random mail made of recipes whole and broken, loose start and end lines, and filler,
+// split into files at random lines: the rule holds for every one.
+TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
+  const std::vector<Lines> pieces = {
+      kGoodOther,
+      kGoodVittles,
+      kGoodMrs,
+      kGoodQuikBook,
+      kGoodDashForm,
+      kGoodCompuChef,
+      kGoodStevens,
+      kGoodHeaderForm,
+      {kShiftedCompuChef},
+      {"---Start"},
+      {"---End"},
+      {"--- "},
+      {"-End"},
+      {"MRS: MASTER RECIPE"},
+      {"=====< RECIPE X >====="},
+      {"%%%%%%%%%%%%"},
+      {"    **********"},
+      {"    *** Recipe "},
+      {"-Begin"},
+      {"-----"},
+      {"xx columns"},
+      {"> quoted ---Start"},
+      {"MMMMM"},
+      {""},
+      // No Meal-Master start line without its recipe: one that ends the open Meal-Master
+      // recipe before it and is then set aside leaves that recipe ended, as written.
+  };
+  std::mt19937 random(15);
+  for (int round = 0; round < 150; ++round) {
+    const bool mmmmm = round % 2 == 1;
+    std::vector<Lines> files(1 + random() % 3);
+    const int count = 20 + static_cast<int>(random() % 400);
+    for (int i = 0; i < count; ++i) {
+      Lines& file = files[random() % files.size()];
+      if (random() % 3 == 0) {
+        file.push_back("mail " + std::to_string(i));
+      } else {
+        const Lines& piece = pieces[random() % pieces.size()];
+        file.insert(file.end(), piece.begin(), piece.end());
+      }
+    }
+    std::vector<std::string> texts;
+    for (const Lines& file : files) {
+      std::string text;
+      for (const std::string& line : file) text += line + "\r\n";
+      texts.push_back(text);
+    }
+    const testing::SortRun kept = RunSortFiles(texts, {.mmmmm_form = mmmmm}, true);
+    ASSERT_FALSE(kept.fault);
+    std::vector<Lines> plain_files = files;
+    for (const auto& [file, line] : SetAsideStarts(kept.rejects)) {
+      ASSERT_LE(line, plain_files[file - 1].size());
+      plain_files[file - 1][line - 1] = "just mail";
+    }
+    std::vector<std::string> plain_texts;
+    for (const Lines& file : plain_files) {
+      std::string text;
+      for (const std::string& line : file) text += line + "\r\n";
+      plain_texts.push_back(text);
+    }
+    const testing::SortRun plain = RunSortFiles(plain_texts, {.mmmmm_form = mmmmm});
+    ASSERT_FALSE(plain.fault) << "round " << round << " file " << plain.fault->file << " line "
+                              << plain.fault->line << " screen " << FaultTitle(plain.fault->screen)
+                              << "\n"
+                              << kept.rejects << "\n----\n"
+                              << plain_texts[plain.fault->file];
+    EXPECT_TRUE(plain.notes.cut_off.empty()) << "round " << round;
+    EXPECT_EQ(plain.files, kept.files) << "round " << round;
+    EXPECT_EQ(plain.lines, kept.lines) << "round " << round;
   }
 }
 

@@ -1,0 +1,121 @@
+#include "convert/free_form_ingredients.h"
+
+#include <string>
+
+#include "textfile/line_text.h"
+
+namespace druv {
+namespace {
+
+constexpr std::string_view kYieldLabels[] = {"servings:", "yield:", "serves:", "makes:"};
+constexpr std::string_view kFractionSigns[] = {
+    "\xab",         "\xac",                      // code page 437: one half, one quarter
+    "\xc2\xbc",     "\xc2\xbd",     "\xc2\xbe",  // UTF-8: one quarter, one half, three quarters
+    "\xe2\x85\x93", "\xe2\x85\x94",              // one third, two thirds
+};
+constexpr size_t kMostHeadingBytes = 40;
+
+bool IsBlank(std::string_view line) {
+  return TrimBlanks(line).empty();
+}
+
+size_t IndentOf(std::string_view line) {
+  const size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos ? line.size() : first;
+}
+
+// The text after a yield label (any letter case), or false.
+bool ReadYield(std::string_view line, std::string_view* yield) {
+  const std::string_view text = TrimLeadingBlanks(line);
+  for (std::string_view label : kYieldLabels) {
+    if (text.size() < label.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < label.size() && same; ++i) {
+      const char c = text[i];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == label[i];
+    }
+    if (same) {
+      *yield = TrimBlanks(text.substr(label.size()));
+      return true;
+    }
+  }
+  return false;
+}
+
+// A short line that ends in a colon and is no ingredient: the name of a part of the list.
+bool IsHeading(std::string_view line) {
+  const std::string_view text = TrimBlanks(line);
+  return text.size() > 1 && text.size() <= kMostHeadingBytes && text.ends_with(':') &&
+         !BeginsWithAmount(text);
+}
+
+// The line trimmed, its runs of blanks (the padding of columns) made one blank each.
+std::string EntryOf(std::string_view line) {
+  std::string entry;
+  for (char c : TrimBlanks(line)) {
+    if (c == ' ' && !entry.empty() && entry.back() == ' ') continue;
+    entry += c;
+  }
+  return entry;
+}
+
+}  // namespace
+
+bool BeginsWithAmount(std::string_view line) {
+  const std::string_view text = TrimLeadingBlanks(line);
+  if (text.empty()) return false;
+  if (text[0] >= '0' && text[0] <= '9') return true;
+  for (std::string_view sign : kFractionSigns) {
+    if (text.starts_with(sign)) return true;
+  }
+  return false;
+}
+
+void ReadFreeFormBody(Record& record) {
+  const auto lines = record.lines();
+  auto is_text = [&](size_t i) { return lines[i].role == Record::Role::kText; };
+  auto text_of = [&](size_t i) { return record.text(lines[i]); };
+  // The body follows the last title or keyword line ahead of the recipe's text.
+  size_t at = lines.size();
+  for (size_t i = record.body_begin(); i < lines.size(); ++i) {
+    const Record::Role role = lines[i].role;
+    if (role == Record::Role::kTitle || role == Record::Role::kKeywords) {
+      at = i + 1;
+    } else if (is_text(i) && !IsBlank(text_of(i)) && at != lines.size()) {
+      break;
+    }
+  }
+  auto skip_blanks = [&](size_t i) {
+    while (i < lines.size() && (!is_text(i) || IsBlank(text_of(i)))) ++i;
+    return i;
+  };
+  at = skip_blanks(at);
+  std::string_view yield;
+  if (at < lines.size() && ReadYield(text_of(at), &yield)) {
+    record.SetYield(yield);
+    record.SetRole(at, Record::Role::kYield);
+    at = skip_blanks(at + 1);
+  }
+  if (at >= lines.size() || !BeginsWithAmount(text_of(at))) return;
+  const size_t indent = IndentOf(text_of(at));
+  for (;;) {
+    record.AddIngredient(EntryOf(text_of(at)));
+    record.SetRole(at, Record::Role::kIngredient);
+    ++at;
+    if (at < lines.size() && is_text(at) &&
+        (BeginsWithAmount(text_of(at)) ||
+         (!IsBlank(text_of(at)) && IndentOf(text_of(at)) > indent))) {
+      continue;
+    }
+    // After empty lines, a heading with an ingredient right under it goes on the list.
+    const size_t heading = skip_blanks(at);
+    if (heading + 1 < lines.size() && heading > at && IsHeading(text_of(heading)) &&
+        is_text(heading + 1) && BeginsWithAmount(text_of(heading + 1))) {
+      at = heading;
+      continue;
+    }
+    break;
+  }
+}
+
+}  // namespace druv

@@ -1,0 +1,129 @@
+#include "convert/json_record_writer.h"
+
+#include "convert/json_text.h"
+#include "textfile/line_text.h"
+
+namespace druv {
+namespace {
+
+constexpr std::string_view kObjectHead = R"({"@context":"https://schema.org","@type":"Recipe")";
+constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
+
+// A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
+bool IsRule(std::string_view text) {
+  constexpr std::string_view kRuleBytes = "-=+~_*";
+  constexpr size_t kShortest = 3;
+  return text.size() >= kShortest && text.find_first_not_of(kRuleBytes) == std::string_view::npos;
+}
+
+}  // namespace
+
+void JsonRecordWriter::Open(const std::string& path) {
+  out_.Open(path, LineWriter::Mode::kEmpty);
+  out_.WriteRaw("[");
+}
+
+void JsonRecordWriter::Close() {
+  if (!out_.is_open()) return;
+  out_.WriteRaw(first_ ? "]\n" : "\n]\n");
+  out_.Close();
+}
+
+void JsonRecordWriter::AppendString(std::string_view text) {
+  object_ += '"';
+  AppendJsonText(text, utf8_, &object_);
+  object_ += '"';
+}
+
+void JsonRecordWriter::Write(const Record& record) {
+  // The lines before the record's start stood between two recipes: no part of it.
+  const auto lines = record.lines().subspan(record.body_begin());
+  utf8_ = true;
+  for (const Record::Line& line : lines) {
+    if (!IsUtf8(record.text(line))) {
+      utf8_ = false;
+      break;
+    }
+  }
+
+  object_.assign(first_ ? "\n" : ",\n");
+  object_ += kObjectHead;
+  object_ += R"(,"name":)";
+  AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
+
+  // The keywords, each once trimmed; an empty one stands where two separators met.
+  const Record::Line* list = record.keyword_list();
+  object_ += R"(,"recipeCategory":[)";
+  joined_.clear();
+  if (list != nullptr) {
+    for (const Record::Span keyword : record.keywords(*list)) {
+      const std::string_view text = TrimBlanks(record.text(keyword));
+      if (text.empty()) continue;
+      if (!joined_.empty()) {
+        object_ += ',';
+        joined_ += ", ";
+      }
+      AppendString(text);
+      joined_ += text;
+    }
+  }
+  object_ += R"(],"keywords":)";
+  AppendString(joined_);
+
+  if (!record.yield().empty()) {
+    object_ += R"(,"recipeYield":)";
+    AppendString(record.yield());
+  }
+  object_ += R"(,"recipeIngredient":[)";
+  bool first = true;
+  for (const Record::Span ingredient : record.ingredients()) {
+    if (!first) object_ += ',';
+    AppendString(record.text(ingredient));
+    first = false;
+  }
+  object_ += ']';
+  AppendInstructions(record);
+
+  // The sort files hold no input line numbers: the origin names the mail, and the line
+  // of the sort file where the recipe starts.
+  object_ += R"(,"isBasedOn":")";
+  AppendJsonText(input_files_, IsUtf8(input_files_), &object_);
+  object_ += " (sort file ";
+  AppendJsonText(record.sort_file(), true, &object_);
+  object_ += ", line " + std::to_string(record.start_line()) + ")\"";
+  object_ += '}';
+  out_.WriteRaw(object_);
+  first_ = false;
+}
+
+void JsonRecordWriter::AppendInstructions(const Record& record) {
+  // One step for each paragraph of the directions: lines between empty lines, each
+  // trimmed, joined by a blank.
+  object_ += R"(,"recipeInstructions":[)";
+  bool first = true;
+  auto end_step = [&] {
+    if (paragraph_.empty()) return;
+    if (!first) object_ += ',';
+    object_ += kStepHead;
+    AppendString(paragraph_);
+    object_ += '}';
+    paragraph_.clear();
+    first = false;
+  };
+  paragraph_.clear();
+  for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
+    if (line.role != Record::Role::kText) continue;
+    const std::string_view text = TrimBlanks(record.text(line));
+    if (text.empty()) {
+      end_step();
+      continue;
+    }
+    if (IsRule(text)) continue;
+    if (!paragraph_.empty()) paragraph_ += ' ';
+    paragraph_ += text;
+  }
+  end_step();
+  object_ += ']';
+}
+
+}  // namespace druv

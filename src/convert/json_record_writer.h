@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/record.h"
+#include "textfile/line_writer.h"
+
+namespace druv {
+
+constexpr std::string_view kJsonFileName = "RECIPES.JSON";
+
+/// Writes records as one JSON array of schema.org Recipe objects in UTF-8, one object a
+/// line, as they come: only the record being written is held. A record whose text is all
+/// well-formed UTF-8 keeps it; any other is read as code page 437.
+class JsonRecordWriter : public RecordWriter {
+ public:
+  /// `input_files`: the mail the sort files were made from, named in each object's
+  /// origin.
+  explicit JsonRecordWriter(std::string input_files) : input_files_(std::move(input_files)) {}
+
+  /// Creates or empties the file and opens the array. Throws FileFailure.
+  void Open(const std::string& path);
+  void Write(const Record& record) override;
+  /// Closes the array and the file. Throws FileFailure when the file could not be written.
+  void Close();
+
+ private:
+  void AppendString(std::string_view text);
+  void AppendInstructions(const Record& record);
+
+  std::string input_files_;
+  LineWriter out_;
+  std::string object_;     // the object being built
+  std::string paragraph_;  // a step of the directions being gathered
+  std::string joined_;     // the keywords joined by ", "
+  bool utf8_ = false;      // the record being written is UTF-8
+  bool first_ = true;      // no object written yet
+};
+
+}  // namespace druv

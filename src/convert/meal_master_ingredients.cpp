@@ -1,0 +1,192 @@
+#include "convert/meal_master_ingredients.h"
+
+#include "textfile/line_text.h"
+
+namespace druv {
+namespace {
+
+// Where the fields of an ingredient stand, from the first column of its side.
+constexpr size_t kAmountWidth = 7;  // columns 1-7
+constexpr size_t kUnitOffset = 8;   // columns 9-10
+constexpr size_t kUnitWidth = 2;
+constexpr size_t kTextOffset = 11;     // column 12 on
+constexpr size_t kSecondColumn = 42;   // the second side's amount field
+constexpr size_t kFirstSideLast = 40;  // the first side's text ends here in two columns
+constexpr char kContinuation = '-';
+constexpr std::string_view kSectionRule = "-----";
+constexpr std::string_view kYieldLabels[] = {"Servings:", "Yield:"};
+
+bool IsAmountByte(char c) {
+  return c == ' ' || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '-';
+}
+bool IsUnitByte(char c) {
+  return c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// One ingredient's fields, as written.
+struct Fields {
+  std::string_view amount;
+  std::string_view unit;
+  std::string_view text;
+};
+
+// The ingredient that starts at `side` (0-based) of `line`, its text ending at `text_end`;
+// false when the columns hold no ingredient.
+bool ReadFields(std::string_view line, size_t side, size_t text_end, Fields* fields) {
+  if (line.size() <= side + kTextOffset) return false;
+  const std::string_view amount = line.substr(side, kAmountWidth);
+  const std::string_view unit = line.substr(side + kUnitOffset, kUnitWidth);
+  for (char c : amount) {
+    if (!IsAmountByte(c)) return false;
+  }
+  for (char c : unit) {
+    if (!IsUnitByte(c)) return false;
+  }
+  if (line[side + kAmountWidth] != ' ' || line[side + kTextOffset - 1] != ' ') return false;
+  fields->amount = TrimBlanks(amount);
+  fields->unit = TrimBlanks(unit);
+  fields->text = TrimBlanks(line.substr(side + kTextOffset, text_end - side - kTextOffset));
+  return !fields->text.empty() || !fields->amount.empty();
+}
+
+// "1 c Flour": the fields that are there, parted by one blank.
+std::string EntryOf(const Fields& fields) {
+  std::string entry;
+  for (std::string_view part : {fields.amount, fields.unit, fields.text}) {
+    if (part.empty()) continue;
+    if (!entry.empty()) entry += ' ';
+    entry += part;
+  }
+  return entry;
+}
+
+// The name of a section line ("-----FILLING-----" gives FILLING), or empty.
+std::string_view SectionName(std::string_view line) {
+  const std::string_view text = TrimTrailingBlanks(line);
+  if (!text.starts_with(kSectionRule) || !text.ends_with(kSectionRule)) return {};
+  const size_t first = text.find_first_not_of("- ");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of("- ");
+  return text.substr(first, last - first + 1);
+}
+
+// Reads both sides of a list line; false when the line is none. A first side left empty
+// (a continuation of the second side alone) comes back with no fields.
+bool ReadLine(std::string_view line, Fields* first, Fields* second, bool* two_sides) {
+  *two_sides = line.size() > kSecondColumn - 1 + kTextOffset && line[kSecondColumn - 2] == ' ' &&
+               ReadFields(line, kSecondColumn - 1, line.size(), second);
+  if (*two_sides && TrimBlanks(line.substr(0, kSecondColumn - 1)).empty()) {
+    *first = {};
+    return true;
+  }
+  return ReadFields(line, 0, *two_sides ? kFirstSideLast : line.size(), first);
+}
+
+}  // namespace
+
+bool MealMasterIngredients::IsListLine(std::string_view line) {
+  Fields first, second;
+  bool two_sides;
+  return !SectionName(line).empty() || ReadLine(line, &first, &second, &two_sides);
+}
+
+bool MealMasterIngredients::Take(std::string_view line) {
+  if (const std::string_view name = SectionName(line); !name.empty()) {
+    EndSection();
+    entries_.emplace_back(name);
+    if (!name.ends_with(':')) entries_.back() += ':';
+    return true;
+  }
+  Fields sides[2];
+  bool two_sides;
+  if (!ReadLine(line, &sides[0], &sides[1], &two_sides)) return false;
+  for (int side = 0; side < (two_sides ? 2 : 1); ++side) {
+    const Fields& fields = sides[side];
+    if (fields.amount.empty() && fields.text.empty()) continue;  // an empty first side
+    std::vector<std::string>& column = columns_[side];
+    if (fields.amount.empty() && fields.unit.empty() && fields.text.starts_with(kContinuation) &&
+        !column.empty()) {
+      const std::string_view rest = TrimBlanks(fields.text.substr(1));
+      if (!rest.empty()) column.back().append(" ").append(rest);
+    } else {
+      column.push_back(EntryOf(fields));
+    }
+  }
+  return true;
+}
+
+void MealMasterIngredients::EndSection() {
+  for (std::vector<std::string>& column : columns_) {
+    for (std::string& entry : column) entries_.push_back(std::move(entry));
+    column.clear();
+  }
+}
+
+const std::vector<std::string>& MealMasterIngredients::Finish() {
+  EndSection();
+  return entries_;
+}
+
+namespace {
+
+bool IsBlank(std::string_view line) {
+  return TrimBlanks(line).empty();
+}
+
+// The servings or yield that `line` gives, or false. The sort phase may have put
+// "Servings: " in front of a yield line.
+bool ReadYield(std::string_view line, std::string_view* yield) {
+  std::string_view text = TrimLeadingBlanks(line);
+  bool found = false;
+  for (std::string_view label : kYieldLabels) {
+    if (text.starts_with(label)) {
+      text = TrimLeadingBlanks(text.substr(label.size()));
+      found = true;
+    }
+  }
+  *yield = TrimBlanks(text);
+  return found;
+}
+
+}  // namespace
+
+void ReadMealMasterBody(Record& record) {
+  const auto lines = record.lines();
+  // The list follows the categories line, or the title line where there is none.
+  size_t at = lines.size();
+  for (size_t i = record.body_begin(); i < lines.size(); ++i) {
+    if (lines[i].role == Record::Role::kKeywords) {
+      at = i + 1;
+      break;
+    }
+    if (lines[i].role == Record::Role::kTitle && at == lines.size()) at = i + 1;
+  }
+  auto is_text = [&](size_t i) { return lines[i].role == Record::Role::kText; };
+  auto skip_blanks = [&](size_t i) {
+    while (i < lines.size() && is_text(i) && IsBlank(record.text(lines[i]))) ++i;
+    return i;
+  };
+  at = skip_blanks(at);
+  std::string_view yield;
+  if (at < lines.size() && is_text(at) && ReadYield(record.text(lines[at]), &yield)) {
+    record.SetYield(yield);
+    record.SetRole(at, Record::Role::kYield);
+    at = skip_blanks(at + 1);
+  }
+  MealMasterIngredients list;
+  while (at < lines.size() && is_text(at) && list.Take(record.text(lines[at]))) {
+    record.SetRole(at, Record::Role::kIngredient);
+    // Empty lines inside the list belong to it when a list line follows them.
+    const size_t next = skip_blanks(at + 1);
+    if (next < lines.size() && is_text(next) &&
+        MealMasterIngredients::IsListLine(record.text(lines[next]))) {
+      for (size_t i = at + 1; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
+      at = next;
+    } else {
+      break;
+    }
+  }
+  for (const std::string& entry : list.Finish()) record.AddIngredient(entry);
+}
+
+}  // namespace druv

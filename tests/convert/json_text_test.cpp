@@ -1,0 +1,71 @@
+#include "convert/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace druv {
+namespace {
+
+TEST(JsonText, Utf8IsToldFromOtherBytes) {
+  struct {
+    std::string text;
+    bool utf8;
+  } kCases[] = {
+      {"plain ASCII", true},
+      {"Cr\xc3\xa8"
+       "me br\xc3\xbb"
+       "l\xc3\xa9"
+       "e",
+       true},                      // crème brûlée
+      {"\xe2\x82\xac 5", true},    // the euro sign
+      {"\xf0\x9f\x8d\xb0", true},  // U+1F370
+      {"Cr\x8a"
+       "me",
+       false},                      // code page 437: è
+      {"\xc3", false},              // cut short
+      {"\xc0\xaf", false},          // overlong '/'
+      {"\xe0\x80\xaf", false},      // overlong, three bytes
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},              // a continuation byte alone
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.utf8, IsUtf8(c.text)) << c.text;
+}
+
+TEST(JsonText, EscapesAndCodePage) {
+  struct {
+    std::string text;
+    bool utf8;
+    std::string want;
+  } kCases[] = {
+      {"say \"hi\" \\ bye", true, R"(say \"hi\" \\ bye)"},
+      {"a\tb\nc\rd", true, R"(a\tb\nc\rd)"},
+      {std::string("nul\0x", 5) + "\x01\x1b\x7f", true, R"(nul\u0000x\u0001\u001b\u007f)"},
+      {"Cr\x8a"
+       "me \xab c",
+       false,
+       "Cr\xc3\xa8"
+       "me \xc2\xbd c"},                         // è, ½
+      {"\x01 \x9c", false, "\\u0001 \xc2\xa3"},  // a control byte stays escaped
+      {"Cr\xc3\xa8"
+       "me",
+       true,
+       "Cr\xc3\xa8"
+       "me"},  // UTF-8 stays
+      {"Cr\xc3\xa8"
+       "me",
+       false,
+       "Cr\xe2\x94\x9c\xc2\xbf"
+       "me"},                               // the same bytes read as 437
+      {"x\xc2\x85y", true, R"(x\u0085y)"},  // a C1 control, escaped
+  };
+  for (const auto& c : kCases) {
+    std::string out = "[";
+    AppendJsonText(c.text, c.utf8, &out);
+    EXPECT_EQ("[" + c.want, out) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace druv

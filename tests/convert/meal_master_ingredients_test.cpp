@@ -1,0 +1,116 @@
+#include "convert/meal_master_ingredients.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace druv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A line of two ingredients side by side: the second's amount field at column 42.
+std::string TwoSides(const std::string& first, const std::string& second) {
+  return first + std::string(41 - first.size(), ' ') + second;
+}
+
+TEST(MealMasterIngredients, ListsAsRecipeManagersReadThem) {
+  // Columns:     1234567 90 12...                       42..48 50 53...
+  struct {
+    std::string what;
+    Lines lines;
+    Lines want;
+    size_t taken;  // lines taken before the first that is no list line
+  } kCases[] = {
+      {"amounts and units as written",
+       {"      1 c  Flour", "    1/2 ts Salt", "  1 1/2 lb Beef, cubed", "           Pepper"},
+       {"1 c Flour", "1/2 ts Salt", "1 1/2 lb Beef, cubed", "Pepper"},
+       4},
+      {"a continuation joins the ingredient before it",
+       {"      2 tb Butter", "           -or margarine, soft", "      1    Egg"},
+       {"2 tb Butter or margarine, soft", "1 Egg"},
+       3},
+      {"section lines, of the dash form and as MMMMM lines become",
+       {"      1 c  Flour", "-----------------------FILLING-----------------------",
+        "      6    Apples", "----- TOPPING: -----", "      1 c  Oats"},
+       {"1 c Flour", "FILLING:", "6 Apples", "TOPPING:", "1 c Oats"},
+       5},
+      {"two columns read down the first, then the second, section by section",
+       {TwoSides("      1 c  Flour", "      2 ts Baking powder"),
+        TwoSides("      1 ts Salt", "      1 c  Milk"), "      1    Egg",
+        "---------------------------GLAZE---------------------------",
+        TwoSides("      1 c  Sugar", "      2 tb Lemon juice"),
+        TwoSides("", "           -freshly squeezed")},
+       {"1 c Flour", "1 ts Salt", "1 Egg", "2 ts Baking powder", "1 c Milk", "GLAZE:", "1 c Sugar",
+        "2 tb Lemon juice freshly squeezed"},
+       6},
+      {"a long first column that is no second one",
+       {"      1 c  Flour, all-purpose, sifted twice before measuring"},
+       {"1 c Flour, all-purpose, sifted twice before measuring"},
+       1},
+      {"directions are no list lines",
+       {"      1 c  Rice", "  Cook the rice.", "      1 c  Water"},
+       {"1 c Rice"},
+       1},
+      {"nor text in the amount or unit columns",
+       {"   Bake at 350 F", "      1 Cup of flour"},
+       {},
+       0},
+      {"a line of dashes alone is no section", {"------------------"}, {}, 0},
+  };
+  for (const auto& c : kCases) {
+    MealMasterIngredients list;
+    size_t taken = 0;
+    while (taken < c.lines.size() && list.Take(c.lines[taken])) ++taken;
+    EXPECT_EQ(c.taken, taken) << c.what;
+    EXPECT_EQ(c.want, list.Finish()) << c.what;
+  }
+}
+
+// The body reader on a whole record: the yield, the list after it, empty lines inside it,
+// and the roles it leaves on the lines.
+TEST(MealMasterIngredients, BodyReaderTakesYieldListAndLeavesTheDirections) {
+  struct {
+    std::string what;
+    Lines body;
+    std::string yield;
+    Lines ingredients;
+    Lines directions;  // the lines still of the recipe's text
+  } kCases[] = {
+      {"header form",
+       {"", "  Servings: 6", "", "      1 ea Chicken", "      2 qt Water", "",
+        "  Simmer two hours."},
+       "6",
+       {"1 ea Chicken", "2 qt Water"},
+       {"", "", "", "  Simmer two hours."}},
+      {"dash form, a yield line the sort phase labelled",
+       {"", "  Servings: Yield: 1 loaf", "      3 c  Flour", "", "-------BREAD-------",
+        "      1 ts Yeast", "", "  Knead."},
+       "1 loaf",
+       {"3 c Flour", "BREAD:", "1 ts Yeast"},
+       {"", "", "  Knead."}},
+      {"no servings line", {"", "      1 c  Rice", "  Boil."}, "", {"1 c Rice"}, {"", "  Boil."}},
+      {"no list", {"", "  Servings: 2", "  Just eat it."}, "2", {}, {"", "  Just eat it."}},
+  };
+  for (const auto& c : kCases) {
+    Record record;
+    record.AddStart(1);
+    record.AddTitle(CaseStyle::kCapWords, "soup");
+    record.BeginKeywords();
+    record.AddKeyword("soups");
+    for (const std::string& line : c.body) record.Add(Record::Role::kText, line);
+    ReadMealMasterBody(record);
+    EXPECT_EQ(c.yield, record.yield()) << c.what;
+    Lines ingredients, directions;
+    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.text(entry));
+    for (const Record::Line& line : record.lines()) {
+      if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
+    }
+    EXPECT_EQ(c.ingredients, ingredients) << c.what;
+    EXPECT_EQ(c.directions, directions) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace druv
