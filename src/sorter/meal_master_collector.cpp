@@ -241,7 +241,7 @@ DashEntryLine ExamineDashFormLine(const CollectContext& ctx) {
   if (IsSectionLine(line)) return DashEntryLine::kBody;
   if (IsDashEntryEnd(line)) return DashEntryLine::kEnd;
   // A recipe that lacks its end line ends where the next one starts.
-  if (ctx.mmmmm_form && DetectRecipeStart(line, true).start == RecipeStart::kMealMasterMmmmm) {
+  if (ctx.mmmmm_form && MealMasterStartOf(line, true) == RecipeStart::kMealMasterMmmmm) {
     return DashEntryLine::kEnd;
   }
   return DashEntryLine::kBody;
