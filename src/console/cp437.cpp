@@ -54,6 +54,18 @@ std::string_view Cp437ToUtf8(uint8_t glyph) {
   return kGlyphs[glyph];
 }
 
+char Cp437ToAscii(uint8_t glyph) {
+  if (glyph >= 0x20 && glyph <= 0x7E) return static_cast<char>(glyph);
+  if (glyph == 0x00 || glyph == 0xFF) return ' ';  // blank, no-break space
+  if (glyph == 0xB3 || glyph == 0xBA) return '|';  // │ ║
+  if (glyph == 0xC4 || glyph == 0xCD) return '-';  // ─ ═
+  if (glyph >= 0xB4 && glyph <= 0xDA) return '+';  // corners, tees, crosses
+  if ((glyph >= 0xB0 && glyph <= 0xB2) || (glyph >= 0xDB && glyph <= 0xDF) || glyph == 0xFE) {
+    return '#';  // ░ ▒ ▓ █ ▄ ▌ ▐ ▀ ■
+  }
+  return '?';
+}
+
 uint8_t Cp437FromCodePoint(uint32_t code) {
   if (code < 0x80) return static_cast<uint8_t>(code);  // pictures of control codes included
   // (code point, glyph) of the glyphs 128 to 255, in code point order: built once.

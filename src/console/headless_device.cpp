@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/interrupt.h"
 
@@ -44,7 +45,7 @@ std::optional<Key> HeadlessDevice::PollKey() {
 }
 
 std::optional<Key> HeadlessDevice::WaitKey(const Screen& screen) {
-  WriteTo(out_fd_, Dump(screen));
+  WriteDump(screen);
   return PollKey();
 }
 
@@ -74,7 +75,7 @@ void HeadlessDevice::NoteAfterEnd(const std::string& lines) {
 }
 
 void HeadlessDevice::Finish(const Screen& screen) {
-  WriteTo(out_fd_, Dump(screen));
+  WriteDump(screen);
 }
 
 std::string HeadlessDevice::Dump(const Screen& screen) {
@@ -86,14 +87,26 @@ std::string HeadlessDevice::Dump(const Screen& screen) {
   return text;
 }
 
-void HeadlessDevice::WriteTo(int fd, const std::string& text) {
+void HeadlessDevice::WriteDump(const Screen& screen) {
+  // The run goes on without its screens: its files are what counts. A reader that went
+  // away (EPIPE, `druv | head`) wanted no more; any other failure, such as a full disk,
+  // is told once on standard error, so that a script knows its screens are short.
+  const int error = WriteTo(out_fd_, Dump(screen));
+  if (error == 0 || error == EPIPE || dump_failure_told_ || err_fd_ < 0) return;
+  dump_failure_told_ = true;
+  WriteTo(err_fd_, std::string("druv: write error: ") + std::strerror(error) + "\n");
+}
+
+int HeadlessDevice::WriteTo(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t wrote = write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // nobody reads the dump any more; the run itself goes on
+    if (wrote < 0) return errno;
+    if (wrote == 0) return EIO;
     done += static_cast<size_t>(wrote);
   }
+  return 0;
 }
 
 }  // namespace druv

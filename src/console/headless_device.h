@@ -34,7 +34,10 @@ class HeadlessDevice : public Device {
   void WaitForInputOrStop();
   /// The next input byte, or -1 at the end of input.
   int NextByte();
-  static void WriteTo(int fd, const std::string& text);
+  /// Writes the screen to `out_fd`; a failure other than a closed reader is told once.
+  void WriteDump(const Screen& screen);
+  /// Writes all of `text`; returns 0, or the errno of the write that failed.
+  static int WriteTo(int fd, const std::string& text);
 
   int in_fd_;
   int out_fd_;
@@ -43,6 +46,7 @@ class HeadlessDevice : public Device {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool input_ended_ = false;
+  bool dump_failure_told_ = false;  // "druv: write error" went to err_fd once
 };
 
 }  // namespace druv

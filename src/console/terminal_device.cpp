@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "console/interrupt.h"
+#include "console/terminal_kind.h"
 
 namespace druv {
 namespace {
@@ -31,11 +32,15 @@ constexpr char kResetBelowNotice[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
 }  // namespace
 
 std::unique_ptr<Device> MakeTerminalDevice(int in_fd, int out_fd) {
-  return std::make_unique<TerminalDevice>(in_fd, out_fd);
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, milliseconds(33), LocaleIsUtf8());
 }
 
-TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interval)
-    : in_fd_(in_fd), out_fd_(out_fd), raw_(in_fd, out_fd), frame_interval_(frame_interval) {
+TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interval, bool utf8)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      raw_(in_fd, out_fd),
+      renderer_(utf8),
+      frame_interval_(frame_interval) {
   ReadWindowSize();
   Write(kClearWindow);
 }
@@ -80,8 +85,23 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
   if (!now && !redraw_all_) {
     if (Clock::now() < next_frame_) return;
     if (drawn_ && screen.generation() == shown_generation_ && !resize_.Pending()) return;
+    if (OutputBehind()) {
+      // A slow link: the frame is dropped, not queued behind the last one, so the screen
+      // shown stays about a frame behind and the work never waits for the terminal.
+      next_frame_ = Clock::now() + frame_interval_;
+      return;
+    }
   }
   Draw(screen);
+}
+
+bool TerminalDevice::OutputBehind() const {
+  // A serial line tells what it still holds; a pseudo terminal tells nothing (0) until
+  // its buffer is full, when it can take no byte more.
+  int queued = 0;
+  if (ioctl(out_fd_, TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  pollfd out{out_fd_, POLLOUT, 0};
+  return poll(&out, 1, 0) == 0;
 }
 
 void TerminalDevice::Draw(const Screen& screen) {
@@ -268,7 +288,7 @@ void TerminalDevice::FollowJobControl() {
   }
 }
 
-void TerminalDevice::Finish(const Screen& screen) {
+void TerminalDevice::FinishAt(const Screen& screen, bool below) {
   if (finished_) return;
   finished_ = true;
   // After a stop signal the shell takes over: the cursor goes below the screen, and
@@ -277,7 +297,7 @@ void TerminalDevice::Finish(const Screen& screen) {
   if (!handed_back_ && (!stopping || raw_.InForeground())) {
     Draw(screen);  // waits while the window is too small, unless on a stop signal
     const Cursor& cursor = screen.cursor();
-    Write(stopping ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
+    Write(stopping || below ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
   }
   raw_.Restore();
 }

@@ -25,15 +25,18 @@ namespace druv {
 /// end at once on a stop signal (StopSignalFd()).
 class TerminalDevice : public Device {
  public:
-  /// `frame_interval`: the least time between two throttled frames.
+  /// `frame_interval`: the least time between two throttled frames. `utf8`: the
+  /// terminal's character set is UTF-8; else the glyphs go out as ASCII stand-ins.
   TerminalDevice(int in_fd, int out_fd,
-                 std::chrono::milliseconds frame_interval = std::chrono::milliseconds(33));
+                 std::chrono::milliseconds frame_interval = std::chrono::milliseconds(33),
+                 bool utf8 = true);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   /// Unless `now` is set, draws at most about 30 frames a second, and a call that is not
-  /// due costs a clock read and a compare.
+  /// due costs a clock read and a compare. Such a frame is also skipped while the
+  /// terminal has not yet taken the last one (a slow link); `now` always draws in full.
   void Present(const Screen& screen, bool now) override;
   std::optional<Key> PollKey() override;
   /// A terminal that has gone (end of input, a read error, a hang-up) ends the wait as
@@ -43,7 +46,8 @@ class TerminalDevice : public Device {
   /// Rings the bell once per burst of tones and sleeps for the tone's length.
   /// Throws Interrupted on a stop signal.
   void PlayTone(int hz, double ticks) override;
-  void Finish(const Screen& screen) override;
+  void Finish(const Screen& screen) override { FinishAt(screen, false); }
+  void FinishBelow(const Screen& screen) override { FinishAt(screen, true); }
   /// Writes the lines where Finish left the cursor, each ended by CR LF.
   void NoteAfterEnd(const std::string& lines) override;
 
@@ -52,8 +56,13 @@ class TerminalDevice : public Device {
   static constexpr int kLeastRows = Screen::kRows - 1;  // every screen stands on rows 1-24
 
   void Draw(const Screen& screen);
+  /// Finish, the cursor left `below` the screen or where the screen has it.
+  void FinishAt(const Screen& screen, bool below);
   void ReadWindowSize();
   bool TooSmall() const;
+  /// True while output sent before still waits in the terminal's queue (TIOCOUTQ), or the
+  /// terminal can take no more without blocking.
+  bool OutputBehind() const;
   /// Shows the notice and drops typed keys while the window is too small. False when a
   /// stop signal or the loss of the terminal ended the wait first.
   bool WaitForRoom();
@@ -102,7 +111,8 @@ class TerminalDevice : public Device {
   bool finished_ = false;     // Finish() has handed the terminal back
 };
 
-/// The terminal device on `in_fd` (the keyboard, a terminal) and `out_fd` (the screen).
+/// The terminal device on `in_fd` (the keyboard, a terminal) and `out_fd` (the screen),
+/// in glyphs the locale's character set can show.
 std::unique_ptr<Device> MakeTerminalDevice(int in_fd, int out_fd);
 
 }  // namespace druv

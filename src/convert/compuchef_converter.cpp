@@ -30,14 +30,14 @@ constexpr std::string_view kTitleMarker = "    ***** ";
 constexpr std::string_view kCategoriesMarker = "    Categories: ";
 constexpr std::string_view kClosingMarker = kCompuChefBlock.ends[0];
 static_assert(kCompuChefBlock.ends[1].empty());
-
-bool EndsRecipe(std::string_view line) {
-  return EndsBlock(kCompuChefBlock, line);
-}
 constexpr std::string_view kLineAfterHeader = " ";
 
 constexpr size_t kTitleRightFrame = 6;  // the characters that close the title line
 constexpr int kLinesAfterTitle = 2;     // dropped with the title line
+
+bool EndsRecipe(std::string_view line) {
+  return EndsBlock(kCompuChefBlock, line);
+}
 
 struct CategoryField {
   size_t column;

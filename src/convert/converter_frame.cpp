@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/progress_presenter.h"
 #include "textfile/file_failure.h"
 
 namespace druv {
@@ -12,11 +13,14 @@ constexpr int kCountColumn = 22;
 constexpr std::string_view kCountFormat = "####";
 constexpr int kLabelForeground = 15;  // bright white
 constexpr int kLabelBackground = 1;   // blue
+// Lines read between two presents of the count: often enough for a frame every 0.1 s
+// whatever the lines, and cheap beside the reading. The device paces the frames by time.
+constexpr int kLinesBetweenPresents = 512;
 
 }  // namespace
 
 ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
-    : screen_(screen), setup_(setup), also_(also) {
+    : screen_(screen), setup_(setup), also_(also), lines_to_present_(kLinesBetweenPresents) {
   record_.SetSource(setup_.sort_file, setup_.read_body);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
@@ -51,6 +55,7 @@ void ConverterFrame::ShowLabelStep() {
   screen_.SetColour(kLabelForeground, kLabelBackground);
   screen_.Locate(setup_.row, kLabelColumn);
   screen_.WriteLine(setup_.label);
+  PresentProgress();  // the label shows as the converter starts
 }
 
 bool ConverterFrame::ReadLineOfRecipe(std::string_view* line, RecipeEndTest ends) {
@@ -94,6 +99,12 @@ void ConverterFrame::WriteThenShowCount(Write write) {
     throw;
   }
   ShowCount();
+}
+
+void ConverterFrame::PresentCount() {
+  lines_to_present_ = kLinesBetweenPresents;
+  ShowCount();
+  PresentProgress();
 }
 
 void ConverterFrame::ShowCount() {

@@ -60,6 +60,7 @@ class ConverterFrame {
     if (!sort_file_.Next(line)) return false;
     ++line_no_;
     last_line_ = *line;
+    if (--lines_to_present_ == 0) PresentCount();
     return true;
   }
   /// The next line within the recipe, for a rule that takes the lines after its own. The
@@ -112,6 +113,9 @@ class ConverterFrame {
   template <typename Write>
   void WriteThenShowCount(Write write);
   void ShowCount();
+  /// Shows the count and lets the screen be presented, so the box moves while a large
+  /// sort file converts.
+  void PresentCount();
 
   void Store(Record::Role role, std::string_view line) {
     record_.NoteFirstLine(line_no_);
@@ -131,6 +135,7 @@ class ConverterFrame {
   std::string line_;            // the line being rewritten
   int64_t converted_ = 0;       // records made in this run
   int64_t shown_ = 0;           // the count on the screen: records in the file
+  int lines_to_present_;        // lines to read before the count is presented again
 };
 
 }  // namespace druv

@@ -1,5 +1,6 @@
 #include "run/last_screen_notes.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/word_wrap.h"
@@ -42,6 +43,24 @@ std::string Plural(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// Several files read as one line each: one note, so that a folder of them read without
+// --lf does not fill the screen. It names the first few.
+std::string OneLineFilesHint(const std::vector<SortNotes::OneLineFile>& one_line,
+                             const std::vector<std::string>& files) {
+  constexpr size_t kNamed = 3;
+  std::string hint = std::to_string(one_line.size()) +
+                     " files were read as one single line each, as their lines end in a line "
+                     "feed (alone or before a carriage return), and DRUV ends a line only at a "
+                     "carriage return: ";
+  const size_t named = std::min(one_line.size(), kNamed);
+  for (size_t i = 0; i < named; ++i) {
+    if (i > 0) hint += i + 1 == named && named == one_line.size() ? " and " : ", ";
+    hint += files[one_line[i].file];
+  }
+  if (named < one_line.size()) hint += " and " + std::to_string(one_line.size() - named) + " more";
+  return hint + ". To read their line feeds as line ends, run DRUV again with --lf.";
+}
+
 std::string SetAsideNote(int64_t set_aside) {
   if (set_aside == 0) return "No recipe was set aside: REJECTS.TXT is empty.";
   return Plural(set_aside, "recipe could not be sorted and was",
@@ -78,8 +97,11 @@ int RowsOf(std::string_view note) {
 std::vector<std::string> LastScreenNotes(const SortNotes& notes,
                                          const std::vector<std::string>& files, bool keep_going) {
   std::vector<std::string> out;
-  for (const SortNotes::OneLineFile& file : notes.one_line_files) {
+  if (notes.one_line_files.size() == 1) {
+    const SortNotes::OneLineFile& file = notes.one_line_files[0];
     out.push_back(OneLineHint(files[file.file], file.shape, files.size() == 1));
+  } else if (!notes.one_line_files.empty()) {
+    out.push_back(OneLineFilesHint(notes.one_line_files, files));
   }
   if (keep_going) out.push_back(SetAsideNote(notes.set_aside));
   for (const SortNotes::CutOffRecipe& recipe : notes.cut_off) {

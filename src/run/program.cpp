@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/interrupt.h"
 #include "console/terminal_device.h"
+#include "console/terminal_kind.h"
 #include "run/run_sequence.h"
 
 namespace druv {
@@ -43,10 +46,19 @@ int ScreenFdFor(OwnedFd& owned) {
   return tty;
 }
 
+// For a terminal that can only write line after line (TERM=dumb, a shell buffer of an
+// editor): the screens would be garbage there, and a script is better served headless.
+constexpr char kNeedsFullScreen[] =
+    "druv: this terminal cannot place the cursor (TERM=%s).\n"
+    "DRUV needs a full-screen terminal. To run it without one, headless, give it its\n"
+    "input from a file or a pipe, such as: druv MAIL.TXT < /dev/null\n";
+
+/// The device for this run; null when the keyboard is a terminal that cannot show screens.
 std::unique_ptr<Device> MakeDevice(OwnedFd& owned) {
   // Standard input alone decides: keys from a terminal mean a person at it.
   if (isatty(STDIN_FILENO)) {
     int screen_fd = ScreenFdFor(owned);
+    if (screen_fd >= 0 && !CanPlaceCursor(std::getenv("TERM"))) return nullptr;
     if (screen_fd >= 0) return MakeTerminalDevice(STDIN_FILENO, screen_fd);
   }
   return std::make_unique<HeadlessDevice>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
@@ -60,9 +72,14 @@ int RunProgram(const RunOptions& options) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a full disk: reported, records whole
   OwnedFd screen_fd;              // outlives the device that writes to it
   std::unique_ptr<Device> device = MakeDevice(screen_fd);
+  if (device == nullptr) {
+    std::fprintf(stderr, kNeedsFullScreen, std::getenv("TERM"));
+    return kExitFileFailure;
+  }
   Console console(*device);
   int status;
   std::string stop_note;
+  bool on_closing_screen = false;
   {
     RunSequence sequence(console, options);
     try {
@@ -71,8 +88,9 @@ int RunProgram(const RunOptions& options) {
       status = 128 + stop.signal;  // the device leaves the shell a fresh line below the screen
       stop_note = sequence.stop_note();
     }
+    on_closing_screen = sequence.ended_on_closing_screen();
   }
-  console.Finish();
+  console.Finish(!on_closing_screen);
   if (!stop_note.empty()) device->NoteAfterEnd(stop_note);
   return status;
 }

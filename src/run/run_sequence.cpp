@@ -8,6 +8,7 @@
 #include "console/directory_listing.h"
 #include "console/interrupt.h"
 #include "console/layout.h"
+#include "console/progress_presenter.h"
 #include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "convert/json_record_writer.h"
@@ -151,6 +152,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   for (std::string& note : notes) note = ShownText(note);
   WriteLastScreenNotes(screen_, notes);
   screen_.SetCursor(true);
+  ended_on_closing_screen_ = true;
   return set_aside > 0 ? kExitRecipeError : kExitComplete;
 }
 
@@ -180,6 +182,7 @@ void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
     for (const ConverterEntry& converter : kConverters) {
       CheckWritable(std::string(converter.output_file()));
     }
+    ProgressPresenter presenter(console_);  // each converter's box row shows as it works
     JsonRecordWriter json(InputFilesText(files));
     if (options_.json) {
       CheckWritable(std::string(kJsonFileName));

@@ -145,6 +145,14 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// What a line of a header-form recipe may be to the end line of the later forms.
+enum class LineAsRead { kText, kBlank, kDashes };
+
+LineAsRead LineAsReadOf(std::string_view line) {
+  if (IsDashesOnly(line)) return LineAsRead::kDashes;
+  return IsBlankLine(line) ? LineAsRead::kBlank : LineAsRead::kText;
+}
+
 // An "MMMMM-----SAUCE-----" section line, or one with fewer dashes ("MMMMM---SAUCE---"),
 // is rewritten in the dash form's shape.
 bool RewriteMmmmmSection(InputReader& input) {
@@ -175,28 +183,37 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   const MealMasterVersion& version = VersionOf(input.current(), marker_column);
   input.ReplaceCurrent(version.header);
   buffer.Clear();
-  // Where the buffer stood before the last line of five or more dashes alone, as long as
-  // only blank lines followed it; none while its count of lines is 0.
+  // Where the buffer stood before the last line that was five or more dashes alone as
+  // read, as long as only blank lines followed it; none while its count of lines is 0.
   RecipeBuffer::Mark end_line{};
-  bool ended_by_start = false;  // a Meal-Master start line ends the recipe before it
+  LineAsRead as_read = LineAsRead::kText;  // the line in hand before any rewrite
+  bool ended_by_start = false;             // a Meal-Master start line ends the recipe before it
+  bool at_file_end = false;                // or the end of its file does
   // No colour is set while collecting: the recipe's colour depends on its version and is
   // set at its end.
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
     }
-    const std::string_view stored = input.current();
-    if (IsDashesOnly(stored)) {
+    if (as_read == LineAsRead::kDashes) {
       end_line = buffer.mark();
-    } else if (!IsBlankLine(stored)) {
+    } else if (as_read == LineAsRead::kText) {
       end_line.lines = 0;
     }
-    buffer.Push(stored);
-    if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    buffer.Push(input.current());
+    if (!input.ReadInputLine()) {
+      // The end of the file ends it as a start line would, once it has its end line: the
+      // last recipe of an archive is not cut off.
+      if (end_line.lines == 0) return CollectResult::InputEnded();
+      ended_by_start = true;
+      at_file_end = true;
+      break;
+    }
     if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
       ended_by_start = true;
       break;
     }
+    as_read = LineAsReadOf(input.current());
     RewriteRuleLine(input);
     if (IsHeaderEntryEnd(input.current())) break;
     if (!PassesColumnCheck(input)) {
@@ -211,7 +228,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   }
   buffer.Push(version.closing);
   WriteRecipe(ctx, version.file, Track::kMealMaster);
-  return ended_by_start ? CollectResult::ExamineCurrent() : CollectResult::Done();
+  return ended_by_start && !at_file_end ? CollectResult::ExamineCurrent() : CollectResult::Done();
 }
 
 namespace {
@@ -224,7 +241,7 @@ DashEntryLine ExamineDashFormLine(const CollectContext& ctx) {
   if (IsSectionLine(line)) return DashEntryLine::kBody;
   if (IsDashEntryEnd(line)) return DashEntryLine::kEnd;
   // A recipe that lacks its end line ends where the next one starts.
-  if (ctx.mmmmm_form && DetectRecipeStart(line, true).start == RecipeStart::kMealMasterMmmmm) {
+  if (ctx.mmmmm_form && MealMasterStartOf(line, true) == RecipeStart::kMealMasterMmmmm) {
     return DashEntryLine::kEnd;
   }
   return DashEntryLine::kBody;

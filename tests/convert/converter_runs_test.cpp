@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/progress_presenter.h"
 #include "convert/converters.h"
 #include "convert/export_record.h"
 #include "test_support.h"
@@ -311,6 +314,44 @@ TEST(ConverterRuns, SortFileEndingInsideAReadAhead) {
     EXPECT_EQ(Lines({"a", kEnd}), run.Get(c.kind.output_file));
     EXPECT_EQ("   1", run.Count(c.kind));
   }
+}
+
+// Whole records in an output file: its end lines.
+int64_t Records(const std::string& written) {
+  int64_t records = 0;
+  for (size_t at = written.find(kEnd); at != std::string::npos; at = written.find(kEnd, at + 1)) {
+    ++records;
+  }
+  return records;
+}
+
+TEST(ConverterRuns, TheBoxShowsTheLabelThenTheCountWhileAConverterWorks) {
+  ScratchRun run;
+  std::string sort;
+  for (int i = 0; i < 5000; ++i) sort += Lines({"---Start", "Soup", "1 c water", "---End"});
+  run.Put(kOther.sort_file, sort + kClosingLine);
+  testing::FakeDevice device;
+  Console console(device);
+  std::vector<int64_t> counts;  // as each present showed it; -1 for none yet
+  device.on_present = [&](const Screen& screen) {
+    EXPECT_EQ(kOther.label, RowSlice(screen, kOther.row, 28, 27 + int(kOther.label.size())));
+    std::string count = RowSlice(screen, kOther.row, 22, 25);
+    counts.push_back(count == "    " ? -1 : std::stoll(count));
+    EXPECT_LE(counts.back(), Records(ReadFileBytes(kOther.output_file)));  // all in the file
+  };
+  {
+    ProgressPresenter presenter(console);
+    ChangeDir here(run.dir.path());
+    kOther.convert(console.screen());
+  }
+  ASSERT_GE(counts.size(), 10u);
+  EXPECT_EQ(-1, counts.front());  // the label, before the first record
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  size_t between =
+      std::count_if(counts.begin(), counts.end(), [](int64_t n) { return n > 0 && n < 5000; });
+  EXPECT_GE(between, 5u);
+  EXPECT_EQ("5000", RowSlice(console.screen(), kOther.row, 22, 25));
+  EXPECT_EQ(5000, Records(run.Get(kOther.output_file)));
 }
 
 }  // namespace

@@ -182,6 +182,29 @@ TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
   }
 }
 
+TEST(FolderSafety, AFileAnOptionAddsIsCheckedAsTheOthersAre) {
+  const struct {
+    const char* option;
+    std::string file;
+  } kCases[] = {{"-k", "REJECTS.TXT"}, {"--json", "RECIPES.JSON"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.option);
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    WriteFileBytes(elsewhere.File("bashrc"), "the user's own\n");
+    PrepareRun(dir, kOtherRecipe);
+    ASSERT_EQ(0, symlink(elsewhere.File("bashrc").c_str(), dir.File(c.file).c_str()));
+    auto run = RunDruv(dir.path(), {c.option, "MAIL.TXT"}, "");
+    EXPECT_EQ(2, run.exit_status);
+    EXPECT_NE(std::string::npos,
+              Flat(run.out).find(
+                  c.file + " is a symbolic link: DRUV writes only its own files in this folder"))
+        << run.out;
+    EXPECT_FALSE(FileExists(dir.File("QUIKBOOK")));
+    EXPECT_EQ("the user's own\n", ReadFileBytes(elsewhere.File("bashrc")));
+  }
+}
+
 TEST(FolderSafety, TheSettingsAndTheInputMayBeLinksButTheSettingsMustBeAFile) {
   ScratchDir dir;
   ScratchDir elsewhere;

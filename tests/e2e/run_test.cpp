@@ -58,6 +58,14 @@ TEST(CommandLine, AWriteErrorOnStandardOutputIsAFailure) {
     EXPECT_EQ(1, run.exit_status) << option;
     EXPECT_TRUE(run.err.starts_with("druv: write error")) << option << ": " << run.err;
   }
+  // A run goes on without its screens, as its files are what counts, and says once that
+  // the screens were lost.
+  WriteFileBytes(dir.File("MAIL.TXT"), "---Start\r\nTitle\r\n\r\n---End\r\n");
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0");
+  auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "", {.stdout_path = "/dev/full"});
+  EXPECT_EQ(0, run.exit_status);
+  EXPECT_EQ("druv: write error: No space left on device\n", run.err);
+  EXPECT_NE("", ReadFileBytes(dir.File("OT2QBOUT")));
 }
 
 /// The report on `screen`: its rows from the one that starts with `first` up to the key

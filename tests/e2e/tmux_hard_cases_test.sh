@@ -163,6 +163,14 @@ resize 80 25
 wait_for "This recipe starts on line" 20
 ended error 1
 screen_has "INPUT text file.  Use your text editor to fix"
+prompt_on_last_row  # below the error screen, not inside it
+
+# A failure report: the shell's prompt below it too.
+start missing NOPE.TXT
+wait_for "File not found: NOPE.TXT" 10
+type_text " "
+ended missing 2
+prompt_on_last_row
 
 # Ctrl-C ends the wait: status 130, the shell's prompt on a line of its own.
 resize 70 20
@@ -193,6 +201,7 @@ wait_for "$prompt" 10
 kill -ILL "$(druv_pid)"
 ended crash 132
 shell_colours
+prompt_on_last_row
 
 # After Ctrl-C mid-sort the shell's prompt goes below the picture.
 start interrupted SLOW.TXT
@@ -258,6 +267,9 @@ type_text " "
 wait_for "$wait_exit" 20
 type_text " "
 ended editing 0
+# The closing screen is grey; what it leaves is in the terminal's own colours.
+tm capture-pane -p -e -t "$session" | grep -qE $'\e\\[[0-9;]*(100|90;100)m' &&
+  fail "the closing screen left grey behind"
 
 # Ctrl-U erases to the start; Ctrl-D on the empty answer ends the run as Ctrl-C does.
 start eof
@@ -329,5 +341,60 @@ wait_for "$wait_exit" 20
 type_text " "
 ended redirected 0
 [[ -e $scratch/log.txt && ! -s $scratch/log.txt ]] || fail "druv wrote to its redirected output"
+
+# -- Other character sets and terminals -----------------------------------------------------
+
+# In a locale whose character set is not UTF-8 every glyph goes out as ASCII: box lines as
+# + - |, and no byte above 0x7F ever reaches the terminal.
+tm pipe-pane -t "$session" "cat > '$scratch/ascii.stream'"
+launch="LC_ALL=C ./druvrun" start ascii MAIL.TXT
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+row_has 4 "+----------------------------------------+"
+row_has 5 "|    1  CompuChef recipes converted      |"
+type_text " "
+ended ascii 0
+tm pipe-pane -t "$session"
+high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$scratch/ascii.stream")
+[[ $high == 0 ]] || fail "bytes above 0x7F went to a terminal of the C locale ($high lines)"
+
+# A terminal that cannot place the cursor is refused with a hint, before anything is drawn.
+launch="TERM=dumb ./druvrun" start dumb MAIL.TXT
+ended dumb 2
+screen_has "DRUV needs a full-screen terminal"
+screen_has "To run it without one, headless"
+capture | grep -qF "Bytes free" && fail "druv drew its screen on a dumb terminal"
+
+# -- The conversion box while a large file converts -------------------------------------
+
+# Some 7 MB of Other recipes. druv runs a few hundred microseconds at a time (under sh,
+# so the shell takes no notice of the stops), which makes the conversion last many frames,
+# and what it sends is recorded: the box's Other count must be drawn while it converts,
+# not only once it has ended. Each continue draws the whole screen, the count with it.
+for ((i = 0; i < 3000; i++)); do printf -- '---Start\r\nSoup\r\n1 c water\r\nBoil it.\r\n---End\r\n'; done >"$scratch/one.txt"
+for ((i = 0; i < 60; i++)); do cat "$scratch/one.txt"; done >"$scratch/BIG.TXT"
+launch="sh -c './druvrun BIG.TXT; exit \$?'" start box
+wait_for "$wait_convert" 30
+pid=$(druv_pid)
+tm pipe-pane -t "$session" "cat > '$scratch/box.stream'"
+sleep 0.2  # the recording has begun
+type_text " "
+for ((i = 0; i < 3000; i++)); do
+  kill -STOP "$pid" || break
+  [[ $(capture) == *"$wait_exit"* ]] && i=3000
+  kill -CONT "$pid"
+  for ((spin = 0; spin < 200; spin++)); do :; done
+done
+wait_for "$wait_exit" 30
+tm pipe-pane -t "$session"
+row_has 13 "180000OTHER recipes converted"
+# The count as a frame draws it: on its own (a changed count), or with the whole row.
+counts=$(grep -aoE $'\e\\[13;2[2-7]H *[0-9]+|[0-9]+OTHER' "$scratch/box.stream" |
+  sed -E $'s/^\e\\[13;2[2-7]H *//; s/OTHER$//' | grep -vcx 180000)
+((counts >= 2)) || fail "the box's count was drawn $counts times while converting"
+type_text " "
+ended box 0
+rm -f "$scratch/BIG.TXT" "$scratch/OTHER" "$scratch/OT2QBOUT"
 
 echo "tmux_hard_cases_test: passed"

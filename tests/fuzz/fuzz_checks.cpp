@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "sorter/collector.h"
 #include "sorter/meal_master_collector.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
 #include "textfile/file_failure.h"
@@ -51,17 +52,19 @@ void WriteAll(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The lines a sort file holds, split as its writer joined them: a CR LF ends a line
-// unless the CR is text kept after an LF. Only the input's last line can end in an LF,
-// so the file's last CR LF always ends a line.
-std::vector<std::string> SplitLines(std::string_view bytes) {
+// The lines a sort file holds, split as its writer joined them: each line is followed by
+// CR LF, so a CR LF ends a line, also right after an LF, as the converters read it. But a
+// line of the mail may hold LF CR LF, which its sort file cannot tell from a line that
+// ends in LF and the next: `lf_cr_lf_is_text` splits such a file the other way, where a
+// CR right after an LF is text (the last CR LF ends a line all the same).
+std::vector<std::string> SplitLines(std::string_view bytes, bool lf_cr_lf_is_text) {
   std::vector<std::string> lines;
   if (bytes.empty()) return lines;
   std::string line;
   const std::string_view body = bytes.substr(0, bytes.size() - 2);
   for (size_t i = 0; i < body.size(); ++i) {
     if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n' &&
-        (line.empty() || line.back() != '\n')) {
+        (!lf_cr_lf_is_text || line.empty() || line.back() != '\n')) {
       lines.push_back(line);
       line.clear();
       ++i;
@@ -71,6 +74,12 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   }
   lines.push_back(line);
   return lines;
+}
+
+// A line that holds LF CR LF reads back from its sort file as two: the bytes are those of
+// a line that ends in LF and the next one, which is far the likelier of the two.
+bool MayHoldLineFeedReturnLineFeed(std::string_view mail, bool lf_ends_lines) {
+  return !lf_ends_lines && testing::ModelText(mail).find("\n\r\n") != std::string::npos;
 }
 
 bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> texts) {
@@ -121,9 +130,9 @@ const BlockShape kShapes[] = {
 
 // Counts the whole blocks of a sort file, or explains where it is not made of them.
 std::optional<int64_t> CountBlocks(const BlockShape& shape, std::string_view bytes,
-                                   std::string* error) {
+                                   bool lf_cr_lf_is_text, std::string* error) {
   const std::string name(kSortFileNames[static_cast<int>(shape.file)]);
-  const std::vector<std::string> lines = SplitLines(bytes);
+  const std::vector<std::string> lines = SplitLines(bytes, lf_cr_lf_is_text);
   int64_t blocks = 0;
   for (size_t i = 0; i < lines.size();) {
     const bool marker_only = shape.blank_before_end && lines[i] == " " && i + 1 < lines.size() &&
@@ -156,8 +165,9 @@ std::optional<int64_t> CountBlocks(const BlockShape& shape, std::string_view byt
 }
 
 // Every sort file whole blocks (then the closing line, for a run that reached the end of
-// its input), and with the counts of the tracks when they are known.
-std::string CheckSortFiles(bool closed, const ProgressTracks* tracks) {
+// its input), and with the counts of the tracks when they are known. With `ambiguous`, a
+// file may be split either way SplitLines knows.
+std::string CheckSortFiles(bool closed, const ProgressTracks* tracks, bool ambiguous) {
   std::array<int64_t, kTrackCount> counted{};
   for (const BlockShape& shape : kShapes) {
     std::string bytes = ReadAll(std::string(kSortFileNames[static_cast<int>(shape.file)]));
@@ -168,7 +178,8 @@ std::string CheckSortFiles(bool closed, const ProgressTracks* tracks) {
       bytes.resize(bytes.size() - kClosing.size());
     }
     std::string error;
-    const std::optional<int64_t> blocks = CountBlocks(shape, bytes, &error);
+    std::optional<int64_t> blocks = CountBlocks(shape, bytes, false, &error);
+    if (!blocks && ambiguous) blocks = CountBlocks(shape, bytes, true, &error);
     if (!blocks) return error;
     counted[static_cast<int>(shape.track)] += *blocks;
   }
@@ -239,18 +250,13 @@ std::string CheckOutputs(const Screen& screen, const std::optional<TrackCounts>&
   return "";
 }
 
-// A line that holds LF CR LF reads back from its sort file as two: the bytes are those of
-// a line that ends in LF and the next one, which is far the likelier of the two.
-bool MayHoldLineFeedReturnLineFeed(std::string_view mail, bool lf_ends_lines) {
-  return !lf_ends_lines && testing::ModelText(mail).find("\n\r\n") != std::string::npos;
-}
-
 }  // namespace
 
 std::string CheckBothPhases(std::string_view data) {
   const unsigned char choice = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
   if (!data.empty()) data.remove_prefix(1);
   WriteAll("MAIL.TXT", data);
+  const bool ambiguous = MayHoldLineFeedReturnLineFeed(data, (choice & 1) != 0);
   WriteAll("DRUV.CFG", kSettingsFiles[(choice >> 2) & 7]);
   WriteAll("MM2QBOUT", kEarlierRecords);
 
@@ -273,24 +279,33 @@ std::string CheckBothPhases(std::string_view data) {
     } catch (const FileFailure&) {
       return "";  // the run ends before the first line is read
     }
+    // With -k a faulty recipe is set aside and its lines are read again.
+    const bool keep_going = (choice & 0x20) != 0;
+    RejectsFile rejects;
+    if (keep_going) rejects.Create();
     std::optional<RecipeFault> fault;
     try {
       SortPhase phase(console, input, files, tracks, settings,
-                      SortOptions{.mmmmm_form = (choice & 2) != 0});
+                      SortOptions{.mmmmm_form = (choice & 2) != 0},
+                      keep_going ? &rejects : nullptr);
       fault = phase.Run();
     } catch (const FileFailure&) {  // no line at all
       files.CloseAll();
-      return CheckSortFiles(false, nullptr);
+      return CheckSortFiles(false, nullptr, ambiguous);
     }
+    if (keep_going) rejects.Close();
+    if (fault && keep_going) return "a recipe fault ended a run with -k";
     if (fault) {
       files.CloseAll();
-      return CheckSortFiles(false, nullptr);
+      return CheckSortFiles(false, nullptr, ambiguous);
     }
     tracks.ShowSummary(screen, 0);
     files.WriteClosingLines();
     files.CloseAll();
-    if (std::string error = CheckSortFiles(true, &tracks); !error.empty()) return error;
-    if (!MayHoldLineFeedReturnLineFeed(data, (choice & 1) != 0)) {
+    if (std::string error = CheckSortFiles(true, &tracks, ambiguous); !error.empty()) {
+      return error;
+    }
+    if (!ambiguous) {
       sorted.emplace();
       for (const TrackLook& look : TrackLooks()) {
         (*sorted)[static_cast<int>(look.track)] = tracks.Count(look.track);

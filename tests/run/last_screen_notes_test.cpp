@@ -49,6 +49,21 @@ TEST(LastScreenNotes, OneFileKeepsItsCommandLine) {
       LastScreenNotes(notes, {"-x"}, false));
 }
 
+TEST(LastScreenNotes, FilesReadAsOneLineShareOneNote) {
+  const std::vector<std::string> files = {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"};
+  const std::string common =
+      " files were read as one single line each, as their lines end in a line feed (alone or "
+      "before a carriage return), and DRUV ends a line only at a carriage return: ";
+  const std::string tail = ". To read their line feeds as line ends, run DRUV again with --lf.";
+  SortNotes notes;
+  notes.one_line_files = {{0, OneLineShape::kLineFeeds}, {3, OneLineShape::kLineFeedsThenReturn}};
+  EXPECT_EQ(std::vector<std::string>{"2" + common + "A.TXT and D.TXT" + tail},
+            LastScreenNotes(notes, files, false));
+  for (size_t i : {1, 2, 4}) notes.one_line_files.push_back({i, OneLineShape::kLineFeeds});
+  EXPECT_EQ(std::vector<std::string>{"5" + common + "A.TXT, D.TXT, B.TXT and 2 more" + tail},
+            LastScreenNotes(notes, files, false));
+}
+
 TEST(LastScreenNotes, StayOnRowsOneToTwentyFourAndCountWhatDoesNotFit) {
   for (size_t count : {size_t{1}, size_t{11}, size_t{12}, size_t{13}, size_t{40}}) {
     std::vector<std::string> notes;

@@ -134,6 +134,8 @@ TEST(MealMasterHeaderEntry, AStartLineEndsTheRecipeBeforeItAsInTheLaterForms) {
       {{" salt", "----", ""}, {" salt", "----", "", std::string(kDashLine79)}},
       {{"-----", " salt", ""}, {"-----", " salt", "", std::string(kDashLine79)}},
       {{"----- x"}, {"----- x", std::string(kDashLine79)}},
+      // A line that becomes dashes only once rewritten is no end line.
+      {{"+", ""}, {std::string(13, '-'), "", std::string(kDashLine79)}},
   };
   for (const auto& c : kTails) {
     std::vector<std::string> input = {"mail", Header("6.15"), "", " pepper"};
