@@ -108,8 +108,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   }
   buffer.ReplaceLast(kBlankLine);
   buffer.Push(input.current());
-  WriteRecipe(ctx, SortFileId::kQuikBook, Track::kQuikBook);
-  return CollectResult::Done();
+  return CollectResult::Collected(SortFileId::kQuikBook, Track::kQuikBook);
 }
 
 }  // namespace druv
