@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "console/console.h"
@@ -59,11 +60,6 @@ void InputReader::StartRecording() {
   });
 }
 
-void InputReader::ForgetRecordedBefore(size_t count) {
-  recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<std::ptrdiff_t>(count));
-  record_start_ += static_cast<int64_t>(count);
-}
-
 void InputReader::ReadRecordedLineAsMail(size_t index) {
   as_mail_.push_back(RecordedPlace(index));
 }
@@ -77,20 +73,23 @@ void InputReader::StopRecording() {
   recorded_.clear();
 }
 
-void InputReader::ReplayRecorded() {
+void InputReader::ReplayRecordedFrom(size_t index) {
   // What is still to be read again follows the recorded lines, which come first.
-  std::vector<std::string> again = std::move(recorded_);
+  const auto first_again = recorded_.begin() + static_cast<std::ptrdiff_t>(index);
+  std::vector<std::string> again(std::make_move_iterator(first_again),
+                                 std::make_move_iterator(recorded_.end()));
   if (replaying_) {
     again.reserve(again.size() + replay_.size() - replay_next_);
     for (size_t i = replay_next_; i < replay_.size(); ++i) again.push_back(std::move(replay_[i]));
   }
   furthest_ = count();
-  line_no_ = record_start_ - 1;
+  line_no_ = record_start_ + static_cast<int64_t>(index) - 1;
   replay_ = std::move(again);
   replay_next_ = 0;
   replaying_ = !replay_.empty();
   current_ = {};  // it may have stood in the lines just moved
-  StopRecording();
+  recorded_.resize(index);
+  if (index == 0) StopRecording();
 }
 
 bool InputReader::Replay() {

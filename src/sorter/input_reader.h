@@ -47,7 +47,11 @@ class InputReader {
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
   bool ReadLineHead() {
-    return replaying_ ? Replay() : Counted(input_.NextHead(&current_, kLineHeadBytes));
+    if (!replaying_) return Counted(input_.NextHead(&current_, kLineHeadBytes));
+    // Recording goes on between recipes only while lines are read again, which are whole.
+    Replay();
+    if (recording_) recorded_.emplace_back(current_);
+    return true;
   }
 
   /// The files read after the one the reader holds, in turn, with the same line ends.
@@ -65,11 +69,10 @@ class InputReader {
   void StopRecording();
   /// The lines kept since StartRecording, the first one that line, as read.
   const std::vector<std::string>& recorded() const { return recorded_; }
-  /// Forgets the first `count` lines recorded: recording goes on from the next one.
-  void ForgetRecordedBefore(size_t count);
-  /// Goes back to the first line recorded: the next reads give the recorded lines again,
-  /// with their numbers, and then go on where reading had got to. Recording stops.
-  void ReplayRecorded();
+  /// Goes back to the recorded line `index`: the next reads give the recorded lines from it
+  /// again, with their numbers, and then go on where reading had got to. The lines recorded
+  /// before it stay recorded, and recording goes on after them; with none, it stops.
+  void ReplayRecordedFrom(size_t index);
 
   /// From now on, the recorded line `index` is read as mail, whatever it holds: the
   /// start line of a recipe that was set aside, when it is read again.

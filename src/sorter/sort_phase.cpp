@@ -26,13 +26,16 @@ constexpr std::string_view kCutOffReason = "-=< RECIPE CUT OFF BY THE END OF THE
 // back, neither written nor counted, while that next one is collected. Should that one be
 // set aside, its start line becomes mail, and mail does not end the recipe before it: that
 // recipe is dropped and collected again from its start, over the lines that follow, as a
-// run over the input with that line made mail would collect it.
+// run over the input with that line made mail would collect it. The next one may itself
+// end where a third starts, and so on: the recipes so chained are held back together, as
+// any of them may yet be collected again, and written when the last proves whole.
 struct HeldBackRecipe {
-  bool held = false;
   std::string bytes;  // as WriteRecipe would write them
-  SortFileId file = SortFileId::kQuikBook;
-  Track track = Track::kOther;
-  std::pair<int, int> colours{};  // the screen's colours when it was collected, for its mark
+  SortFileId file;
+  Track track;
+  std::pair<int, int> colours;         // the screen's colours when it was collected, for its mark
+  size_t first_recorded;               // where its start line stands among the lines recorded
+  std::pair<int, int> colours_before;  // the screen's colours before it started
 };
 
 }  // namespace
@@ -64,13 +67,13 @@ struct SortPhase::State {
   bool lf_ends_lines;
   SortNotes notes;
   Console& console;
-  // With keep-going: the recipe held back, the recipes set aside still to be written, and
-  // of the lines recorded, where the recipe being collected starts. The screen's colours
-  // are kept from before the first recipe recorded started, and the one being collected.
-  HeldBackRecipe held_back;
+  // With keep-going: the recipes held back, in input order (the lines are recorded from the
+  // start of the first), the recipes set aside still to be written, and for the recipe
+  // being collected, where its start line stands among the lines recorded and the
+  // screen's colours before it started.
+  std::vector<HeldBackRecipe> held_back;
   RejectsInOrder set_aside;
   size_t recipe_first_recorded = 0;
-  std::pair<int, int> colours_before_recorded{};
   std::pair<int, int> colours_before_recipe{};
 };
 
@@ -154,7 +157,7 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     std::string_view line = reader.current();
     const StartMatch match = ExamineLineBetweenRecipes(line, ctx.mmmmm_form);
     if (match.start == RecipeStart::kNone || reader.current_reads_as_mail()) {
-      if (state_->held_back.held) {
+      if (!state_->held_back.empty()) {
         WriteHeldBack();
         reader.StopRecording();
       }
@@ -177,9 +180,9 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         examine_current = true;
         if (keep_going) {
           HoldBack(result);
-          continue;  // the recording goes on
+        } else {
+          WriteRecipe(ctx, result.file, result.track);
         }
-        WriteRecipe(ctx, result.file, result.track);
         break;
       case CollectResult::kInputEnded:
         // The next read finds the file's end again, once any lines set aside are read again.
@@ -201,7 +204,7 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         SetAside(start_line, FaultTitle(result.fault.screen));
         break;
     }
-    reader.StopRecording();
+    if (state_->held_back.empty()) reader.StopRecording();
   }
 }
 
@@ -209,48 +212,40 @@ void SortPhase::StartRecipe() {
   InputReader& reader = state_->reader;
   const Screen& screen = state_->console.screen();
   state_->colours_before_recipe = {screen.fg(), screen.bg()};
-  if (state_->held_back.held) {
-    // Its start line was read, and recorded, as the end line of the one held back.
+  if (!state_->held_back.empty()) {
+    // Its start line was read, and recorded, as the end line of the one held back last.
     state_->recipe_first_recorded = reader.recorded().size() - 1;
     return;
   }
   reader.StartRecording();
   state_->recipe_first_recorded = 0;
-  state_->colours_before_recorded = state_->colours_before_recipe;
   // No recipe that starts before this one can be set aside any more.
   state_->set_aside.WriteBefore(reader.RecordedPlace(0), *state_->rejects);
 }
 
 void SortPhase::HoldBack(const CollectResult& collected) {
-  InputReader& reader = state_->reader;
-  WriteHeldBack();  // the recipe just collected started at its end line
-  HeldBackRecipe& held = state_->held_back;
   const Screen& screen = state_->console.screen();
-  held.held = true;
-  held.bytes.assign(state_->buffer.bytes());
-  held.file = collected.file;
-  held.track = collected.track;
-  held.colours = {screen.fg(), screen.bg()};
+  state_->held_back.push_back({std::string(state_->buffer.bytes()),
+                               collected.file,
+                               collected.track,
+                               {screen.fg(), screen.bg()},
+                               state_->recipe_first_recorded,
+                               state_->colours_before_recipe});
   state_->buffer.Clear();
-  // Should the next recipe be set aside, this one is collected again from its start.
-  reader.ForgetRecordedBefore(state_->recipe_first_recorded);
-  state_->recipe_first_recorded = 0;
-  state_->colours_before_recorded = state_->colours_before_recipe;
-  state_->set_aside.WriteBefore(reader.RecordedPlace(0), *state_->rejects);
 }
 
 void SortPhase::WriteHeldBack() {
-  HeldBackRecipe& held = state_->held_back;
-  if (!held.held) return;
-  held.held = false;
-  state_->context.files.Get(held.file).WriteRaw(held.bytes);
-  // Its mark in the colour it was collected in, as it would have been drawn then; the line
-  // counter stands as it is.
+  // Each mark in the colour its recipe was collected in, as it would have been drawn then;
+  // the line counter stands as it is.
   Screen& screen = state_->console.screen();
   const std::pair<int, int> now = {screen.fg(), screen.bg()};
-  screen.SetColour(held.colours.first, held.colours.second);
-  state_->context.tracks.Advance(screen, held.track);
+  for (const HeldBackRecipe& held : state_->held_back) {
+    state_->context.files.Get(held.file).WriteRaw(held.bytes);
+    screen.SetColour(held.colours.first, held.colours.second);
+    state_->context.tracks.Advance(screen, held.track);
+  }
   screen.SetColour(now.first, now.second);
+  state_->held_back.clear();
 }
 
 bool SortPhase::FinishFile() {
@@ -286,12 +281,19 @@ void SortPhase::SetAside(int64_t start_line, std::string_view reason) {
                         std::span<const std::string>(lines.data() + first, end - first));
   ++state_->notes.set_aside;
   state_->buffer.Clear();
-  // Its start line is mail from now on. Read as mail, it no longer ends a recipe held back,
-  // which is dropped: the first line recorded is that one's start, or else this one's.
+  // Its start line is mail from now on. Read as mail, it no longer ends the recipe held
+  // back last, which is dropped and collected again from its start; with none held back,
+  // reading goes on after this one's start line.
   reader.ReadRecordedLineAsMail(first);
-  state_->held_back.held = false;
-  reader.SetColour(state_->colours_before_recorded.first, state_->colours_before_recorded.second);
-  reader.ReplayRecorded();
+  std::pair<int, int> colours = state_->colours_before_recipe;
+  size_t again_from = first;
+  if (!state_->held_back.empty()) {
+    colours = state_->held_back.back().colours_before;
+    again_from = state_->held_back.back().first_recorded;
+    state_->held_back.pop_back();
+  }
+  reader.SetColour(colours.first, colours.second);
+  reader.ReplayRecordedFrom(again_from);
 }
 
 }  // namespace druv

@@ -66,11 +66,11 @@ class SortPhase {
   void StartRecipe();
   /// With keep-going: holds back the recipe collected, whose end line starts the next one.
   void HoldBack(const CollectResult& collected);
-  /// Writes the recipe held back, if one is: the line its end line was has proved to start
-  /// a recipe, or none at all.
+  /// Writes the recipes held back: the line the last one's end line was has proved to
+  /// start a recipe whole, or none at all.
   void WriteHeldBack();
   /// Sets aside the recipe whose start line is `start_line`, makes that line mail, and
-  /// reads again from the first line recorded.
+  /// reads again from the start of the recipe it ended, or else from that line.
   void SetAside(int64_t start_line, std::string_view reason);
 
   struct State;

@@ -3,6 +3,7 @@
 // input with that start line made an ordinary mail line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -173,71 +174,105 @@ std::vector<std::pair<int, size_t>> SetAsideStarts(const std::string& rejects) {
   return starts;
 }
 
-// Random mail made of recipes whole and broken, loose start and end lines, and filler,
-// split into files at random lines: the rule holds for every one.
-TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
-  const std::vector<Lines> pieces = {
-      kGoodOther,
-      kGoodVittles,
-      kGoodMrs,
-      kGoodQuikBook,
-      kGoodDashForm,
-      kGoodCompuChef,
-      kGoodStevens,
-      kGoodHeaderForm,
-      {kShiftedCompuChef},
-      {"---Start"},
-      {"---End"},
-      {"--- "},
-      {"-End"},
-      {"MRS: MASTER RECIPE"},
-      {"=====< RECIPE X >====="},
-      {"%%%%%%%%%%%%"},
-      {"    **********"},
-      {"    *** Recipe "},
-      {"-Begin"},
-      {"-----"},
-      {"xx columns"},
-      {"> quoted ---Start"},
-      {"MMMMM"},
-      {""},
-      // No Meal-Master start line without its recipe: one that ends the open Meal-Master
-      // recipe before it and is then set aside leaves that recipe ended, as written.
-  };
+// The pieces random mail is made of: recipes whole and broken, loose start and end lines.
+const std::vector<Lines> kPieces = {
+    kGoodOther,
+    kGoodVittles,
+    kGoodMrs,
+    kGoodQuikBook,
+    kGoodDashForm,
+    kGoodCompuChef,
+    kGoodStevens,
+    kGoodHeaderForm,
+    {kShiftedCompuChef},
+    {"---Start"},
+    {"---End"},
+    {"--- "},
+    {"-End"},
+    {"MRS: MASTER RECIPE"},
+    {"=====< RECIPE X >====="},
+    {"%%%%%%%%%%%%"},
+    {"    **********"},
+    {"    *** Recipe "},
+    {"-Begin"},
+    {"-----"},
+    {"xx columns"},
+    {"> quoted ---Start"},
+    {"MMMMM"},
+    {""},
+};
+
+// Meal-Master start lines alone, and recipes that end only where the next one starts: a
+// start line that ends the recipe before it and is then set aside is mail to that one.
+const std::vector<Lines> kMealMasterStartPieces = {
+    {kGoodHeaderForm[0]},
+    {kGoodDashForm[0]},
+    {"MMMMM----- Recipe via Meal-Master (tm) v8.05"},
+    {"------------- Recipe Extracted from Meal-Master (tm) v6.2 ---------------------"},
+    {kGoodHeaderForm[0], "     Title: Five dashes", "", "  1 ea leek", "", "-----", ""},
+    {kGoodHeaderForm[0], "     Title: Open", "  2 ea eggs"},
+    {"MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Stew", " Categories: Main",
+     "      Yield: 2", "", "  1 c rice", "", "MMMMM"},
+    {"MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Open", "  1 c oats"},
+    {"----- -"},
+};
+
+// Mail of `pieces` and filler put at random into one to three files.
+std::vector<Lines> RandomFiles(const std::vector<Lines>& pieces, std::mt19937& random) {
+  std::vector<Lines> files(1 + random() % 3);
+  const int count = 20 + static_cast<int>(random() % 400);
+  for (int i = 0; i < count; ++i) {
+    Lines& file = files[random() % files.size()];
+    if (random() % 3 == 0) {
+      file.push_back("mail " + std::to_string(i));
+    } else {
+      const Lines& piece = pieces[random() % pieces.size()];
+      file.insert(file.end(), piece.begin(), piece.end());
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> Texts(const std::vector<Lines>& files) {
+  std::vector<std::string> texts;
+  for (const Lines& file : files) {
+    std::string text;
+    for (const std::string& line : file) text += line + "\r\n";
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// How the run a keep-going run is held to reads the start lines that run set aside.
+enum class StartsAs {
+  kMailText,    // each replaced by a line of mail
+  kReadAsMail,  // each kept as it is, and read as mail
+};
+
+// The keep-going run over random mail sorts as a run over the same mail with each start
+// line it set aside made mail, sets them aside in input order, and leaves the same screen.
+void CheckTheRuleOnRandomMail(const std::vector<Lines>& pieces, StartsAs starts_as, int rounds) {
   std::mt19937 random(15);
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const bool mmmmm = round % 2 == 1;
-    std::vector<Lines> files(1 + random() % 3);
-    const int count = 20 + static_cast<int>(random() % 400);
-    for (int i = 0; i < count; ++i) {
-      Lines& file = files[random() % files.size()];
-      if (random() % 3 == 0) {
-        file.push_back("mail " + std::to_string(i));
+    const std::vector<Lines> files = RandomFiles(pieces, random);
+    const testing::SortRun kept = RunSortFiles(Texts(files), {.mmmmm_form = mmmmm}, true);
+    ASSERT_FALSE(kept.fault);
+    const std::vector<std::pair<int, size_t>> starts = SetAsideStarts(kept.rejects);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end())) << "round " << round;
+    EXPECT_EQ(kept.notes.set_aside, static_cast<int64_t>(starts.size())) << "round " << round;
+    std::vector<Lines> plain_files = files;
+    SortOptions plain_options = {.mmmmm_form = mmmmm};
+    for (const auto& [file, line] : starts) {
+      ASSERT_LE(line, plain_files[file - 1].size());
+      if (starts_as == StartsAs::kMailText) {
+        plain_files[file - 1][line - 1] = "just mail";
       } else {
-        const Lines& piece = pieces[random() % pieces.size()];
-        file.insert(file.end(), piece.begin(), piece.end());
+        plain_options.lines_read_as_mail.emplace_back(file - 1, static_cast<int64_t>(line));
       }
     }
-    std::vector<std::string> texts;
-    for (const Lines& file : files) {
-      std::string text;
-      for (const std::string& line : file) text += line + "\r\n";
-      texts.push_back(text);
-    }
-    const testing::SortRun kept = RunSortFiles(texts, {.mmmmm_form = mmmmm}, true);
-    ASSERT_FALSE(kept.fault);
-    std::vector<Lines> plain_files = files;
-    for (const auto& [file, line] : SetAsideStarts(kept.rejects)) {
-      ASSERT_LE(line, plain_files[file - 1].size());
-      plain_files[file - 1][line - 1] = "just mail";
-    }
-    std::vector<std::string> plain_texts;
-    for (const Lines& file : plain_files) {
-      std::string text;
-      for (const std::string& line : file) text += line + "\r\n";
-      plain_texts.push_back(text);
-    }
-    const testing::SortRun plain = RunSortFiles(plain_texts, {.mmmmm_form = mmmmm});
+    const std::vector<std::string> plain_texts = Texts(plain_files);
+    const testing::SortRun plain = RunSortFiles(plain_texts, plain_options);
     ASSERT_FALSE(plain.fault) << "round " << round << " file " << plain.fault->file << " line "
                               << plain.fault->line << " screen " << FaultTitle(plain.fault->screen)
                               << "\n"
@@ -246,7 +281,26 @@ TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
     EXPECT_TRUE(plain.notes.cut_off.empty()) << "round " << round;
     EXPECT_EQ(plain.files, kept.files) << "round " << round;
     EXPECT_EQ(plain.lines, kept.lines) << "round " << round;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
+                testing::RowSlice(kept.screen, row, 1, 80))
+          << "round " << round << " row " << row;
+    }
   }
+}
+
+// Random mail split into files at random lines: the rule holds for every one. The start
+// lines set aside are made mail text, as a user would mend them.
+TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
+  CheckTheRuleOnRandomMail(kPieces, StartsAs::kMailText, 150);
+}
+
+// With Meal-Master start lines that end the recipe before them, a start line set aside
+// becomes a line of that recipe: the run held to it keeps the line as it is.
+TEST(KeepGoing, TheRuleHoldsOnRandomMailWhereStartLinesEndRecipes) {
+  std::vector<Lines> pieces = kPieces;
+  pieces.insert(pieces.end(), kMealMasterStartPieces.begin(), kMealMasterStartPieces.end());
+  CheckTheRuleOnRandomMail(pieces, StartsAs::kReadAsMail, 1500);
 }
 
 TEST(KeepGoing, ARejectHoldsItsLinesUpToTheNextStartOrTheFault) {
