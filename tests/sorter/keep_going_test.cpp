@@ -303,6 +303,131 @@ TEST(KeepGoing, TheRuleHoldsOnRandomMailWhereStartLinesEndRecipes) {
   CheckTheRuleOnRandomMail(pieces, StartsAs::kReadAsMail, 1500);
 }
 
+// A start line that ended the recipe before it and is set aside is mail to that recipe,
+// which goes on over its lines: it may end further on, fault and be set aside in its turn,
+// or be cut off. Each case names the recipes set aside, in order, each with a line of mail
+// that the recipes around it read as they read its start line; a run over the mail with
+// those lines in place of the start lines, the start lines put back, gives the same files.
+struct SetAsideStart {
+  size_t file;  // from 1
+  size_t line;
+  std::string_view reason;
+  std::string twin;  // read alike by the recipe that takes the start line in
+};
+struct StartAsMailCase {
+  std::string_view name;
+  bool mmmmm;
+  std::vector<Lines> files;
+  std::vector<SetAsideStart> set_aside;
+  SortFileId file;    // a sort file to look into
+  std::string holds;  // and a line it holds (empty: it holds nothing)
+};
+
+const std::string kDashStart = kGoodDashForm[0];
+const std::string kMmmmmStart = "MMMMM----- Recipe via Meal-Master (tm) v8.05";
+const std::string kHeaderStart = kGoodHeaderForm[0];
+const std::string_view kCutOff = "-=< RECIPE CUT OFF BY THE END OF THE FILE >=-";
+const std::string_view kColumns = FaultTitle(ErrorScreenId::kMealMasterColumns);
+const Lines kFiveDashRecipe = {kHeaderStart, "     Title: Soup", "", "  1 ea carrot", "", "-----",
+                               ""};
+
+Lines Join(std::initializer_list<Lines> pieces) {
+  Lines lines;
+  for (const Lines& piece : pieces) lines.insert(lines.end(), piece.begin(), piece.end());
+  return lines;
+}
+
+const StartAsMailCase kStartAsMailCases[] = {
+    {"a header-form recipe goes on over a recipe cut off to its own end line",
+     false,
+     {Join({{"mail"},
+            kFiveDashRecipe,
+            {kDashStart, "", "      Title: Cut", "  1 c water", "                         -------------",
+             "  2 c more"}})},
+     {{1, 9, kCutOff, "-- twin dash start"}},
+     SortFileId::kMealMast,
+     "  1 c water"},
+    {"a header-form recipe faults over it: both are set aside, in input order",
+     true,
+     {Join({kFiveDashRecipe, {kMmmmmStart, "", "      Title: Open", "  1 c oats"}})},
+     {{1, 1, kColumns, "twin of the first"}, {1, 8, kCutOff, "MM twin"}},
+     SortFileId::kMealMast,
+     ""},
+    {"the recipe that goes on ends at a second start, set aside too",
+     true,
+     {Join({{kMmmmmStart, "", "      Title: Chain", " Categories: Test", "      Yield: 1", "",
+             "  1 c flour"},
+            {kHeaderStart, "xx columns", "  2 c sugar"},
+            {kHeaderStart, "yy columns", "  3 c salt", "", "MMMMM", "mail"}})},
+     {{1, 8, kColumns, "------------- twin one"}, {1, 11, kColumns, "------------- twin two"}},
+     SortFileId::kImportMmf,
+     "yy columns"},
+    {"three chained: the last cut off, the two before it cut off over it",
+     false,
+     {Join({kFiveDashRecipe, kFiveDashRecipe, {kDashStart, "", "      Title: Cut", "  1 c x"}})},
+     {{1, 1, kCutOff, "twin one"}, {1, 8, kCutOff, "-- twin two"}, {1, 15, kCutOff, "-- twin three"}},
+     SortFileId::kMealMast,
+     ""},
+    {"three chained: the middle one faults over the last, the first ends over both",
+     true,
+     {Join({{kMmmmmStart, "", "      Title: First", " Categories: Test", "      Yield: 1", "",
+             "  1 c rice"},
+            kFiveDashRecipe,
+            {kMmmmmStart, "", "      Title: Cut", "  1 c x"}})},
+     {{1, 8, kColumns, "------------- twin"}, {1, 15, kCutOff, "MM twin"}},
+     SortFileId::kImportMmf,
+     "  1 ea carrot"},
+    {"among several files: the end of the first cuts off both, the others are sorted",
+     false,
+     {Join({{"mail"}, kFiveDashRecipe, {kDashStart, "", "      Title: Cut"}}),
+      Join({kFiveDashRecipe, kGoodDashForm}),
+      Join({kGoodHeaderForm, {"mail"}})},
+     {{1, 2, kCutOff, "twin one"}, {1, 9, kCutOff, "-- twin two"}},
+     SortFileId::kImportMmf,
+     "     Title: Scones"},
+};
+
+TEST(KeepGoing, AStartLineSetAsideIsMailToTheRecipeItEnded) {
+  for (const StartAsMailCase& c : kStartAsMailCases) {
+    SCOPED_TRACE(c.name);
+    const testing::SortRun kept = RunSortFiles(Texts(c.files), {.mmmmm_form = c.mmmmm}, true);
+    ASSERT_FALSE(kept.fault);
+    Lines want;
+    std::vector<Lines> twinned = c.files;
+    for (const SetAsideStart& start : c.set_aside) {
+      want.push_back(RejectHeader("MAIL" + std::to_string(start.file) + ".TXT",
+                                  static_cast<int64_t>(start.line), start.reason));
+      twinned[start.file - 1][start.line - 1] = start.twin;
+    }
+    EXPECT_EQ(want, Headers(kept.rejects));
+    EXPECT_EQ(static_cast<int64_t>(want.size()), kept.notes.set_aside);
+    if (c.holds.empty()) {
+      EXPECT_EQ(std::string(testing::kClosing), kept.File(c.file));
+    } else {
+      EXPECT_NE(std::string::npos, kept.File(c.file).find("\r\n" + c.holds + "\r\n"));
+    }
+
+    testing::SortRun plain = RunSortFiles(Texts(twinned), {.mmmmm_form = c.mmmmm});
+    ASSERT_FALSE(plain.fault);
+    EXPECT_TRUE(plain.notes.cut_off.empty());
+    for (std::string& file : plain.files) {
+      for (const SetAsideStart& start : c.set_aside) {
+        const std::string original = c.files[start.file - 1][start.line - 1];
+        for (size_t at; (at = file.find(start.twin)) != std::string::npos;) {
+          file.replace(at, start.twin.size(), original);
+        }
+      }
+    }
+    EXPECT_EQ(plain.files, kept.files);
+    EXPECT_EQ(plain.lines, kept.lines);
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
+                testing::RowSlice(kept.screen, row, 1, 80))
+          << row;
+    }
+  }
+}
+
 TEST(KeepGoing, ARejectHoldsItsLinesUpToTheNextStartOrTheFault) {
   Mail mail;
   mail.Add({"mail"});
