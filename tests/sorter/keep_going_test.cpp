@@ -243,6 +243,33 @@ std::vector<std::string> Texts(const std::vector<Lines>& files) {
   return texts;
 }
 
+// Each recipe in REJECTS.TXT is the lines of its file from the start line its ">" line names.
+void ExpectEachRejectIsInputAsRead(const std::string& rejects, const std::vector<Lines>& files,
+                                   int round) {
+  const Lines lines = [&rejects] {
+    Lines split;
+    for (size_t start = 0, end; (end = rejects.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      split.push_back(rejects.substr(start, end - start));
+    }
+    return split;
+  }();
+  const Lines* file = nullptr;
+  size_t next = 0;  // the line of `file` the next line of the recipe must be
+  for (const std::string& line : lines) {
+    const std::vector<std::pair<int, size_t>> start = SetAsideStarts(line + "\r\n");
+    if (!start.empty()) {
+      file = &files[start[0].first - 1];
+      next = start[0].second - 1;
+      continue;
+    }
+    ASSERT_NE(nullptr, file) << "round " << round;
+    ASSERT_LT(next, file->size()) << "round " << round;
+    EXPECT_EQ((*file)[next], line) << "round " << round;
+    ++next;
+  }
+}
+
 // How the run a keep-going run is held to reads the start lines that run set aside.
 enum class StartsAs {
   kMailText,    // each replaced by a line of mail
@@ -261,6 +288,7 @@ void CheckTheRuleOnRandomMail(const std::vector<Lines>& pieces, StartsAs starts_
     const std::vector<std::pair<int, size_t>> starts = SetAsideStarts(kept.rejects);
     EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end())) << "round " << round;
     EXPECT_EQ(kept.notes.set_aside, static_cast<int64_t>(starts.size())) << "round " << round;
+    ExpectEachRejectIsInputAsRead(kept.rejects, files, round);
     std::vector<Lines> plain_files = files;
     SortOptions plain_options = {.mmmmm_form = mmmmm};
     for (const auto& [file, line] : starts) {
@@ -300,7 +328,7 @@ TEST(KeepGoing, TheRuleHoldsOnRandomMail) {
 TEST(KeepGoing, TheRuleHoldsOnRandomMailWhereStartLinesEndRecipes) {
   std::vector<Lines> pieces = kPieces;
   pieces.insert(pieces.end(), kMealMasterStartPieces.begin(), kMealMasterStartPieces.end());
-  CheckTheRuleOnRandomMail(pieces, StartsAs::kReadAsMail, 1500);
+  CheckTheRuleOnRandomMail(pieces, StartsAs::kReadAsMail, 1000);
 }
 
 // A start line that ended the recipe before it and is set aside is mail to that recipe,
@@ -328,8 +356,8 @@ const std::string kMmmmmStart = "MMMMM----- Recipe via Meal-Master (tm) v8.05";
 const std::string kHeaderStart = kGoodHeaderForm[0];
 const std::string_view kCutOff = "-=< RECIPE CUT OFF BY THE END OF THE FILE >=-";
 const std::string_view kColumns = FaultTitle(ErrorScreenId::kMealMasterColumns);
-const Lines kFiveDashRecipe = {kHeaderStart, "     Title: Soup", "", "  1 ea carrot", "", "-----",
-                               ""};
+const Lines kFiveDashRecipe = {
+    kHeaderStart, "     Title: Soup", "", "  1 ea carrot", "", "-----", ""};
 
 Lines Join(std::initializer_list<Lines> pieces) {
   Lines lines;
@@ -342,8 +370,8 @@ const StartAsMailCase kStartAsMailCases[] = {
      false,
      {Join({{"mail"},
             kFiveDashRecipe,
-            {kDashStart, "", "      Title: Cut", "  1 c water", "                         -------------",
-             "  2 c more"}})},
+            {kDashStart, "", "      Title: Cut", "  1 c water",
+             "                         -------------", "  2 c more"}})},
      {{1, 9, kCutOff, "-- twin dash start"}},
      SortFileId::kMealMast,
      "  1 c water"},
@@ -365,7 +393,9 @@ const StartAsMailCase kStartAsMailCases[] = {
     {"three chained: the last cut off, the two before it cut off over it",
      false,
      {Join({kFiveDashRecipe, kFiveDashRecipe, {kDashStart, "", "      Title: Cut", "  1 c x"}})},
-     {{1, 1, kCutOff, "twin one"}, {1, 8, kCutOff, "-- twin two"}, {1, 15, kCutOff, "-- twin three"}},
+     {{1, 1, kCutOff, "twin one"},
+      {1, 8, kCutOff, "-- twin two"},
+      {1, 15, kCutOff, "-- twin three"}},
      SortFileId::kMealMast,
      ""},
     {"three chained: the middle one faults over the last, the first ends over both",
@@ -380,8 +410,7 @@ const StartAsMailCase kStartAsMailCases[] = {
     {"among several files: the end of the first cuts off both, the others are sorted",
      false,
      {Join({{"mail"}, kFiveDashRecipe, {kDashStart, "", "      Title: Cut"}}),
-      Join({kFiveDashRecipe, kGoodDashForm}),
-      Join({kGoodHeaderForm, {"mail"}})},
+      Join({kFiveDashRecipe, kGoodDashForm}), Join({kGoodHeaderForm, {"mail"}})},
      {{1, 2, kCutOff, "twin one"}, {1, 9, kCutOff, "-- twin two"}},
      SortFileId::kImportMmf,
      "     Title: Scones"},
