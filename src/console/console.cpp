@@ -34,8 +34,12 @@ void Console::PlayTone(int hz, double ticks) {
   device_.PlayTone(hz, ticks);
 }
 
-void Console::Finish() {
-  device_.Finish(screen_);
+void Console::Finish(bool below) {
+  if (below) {
+    device_.FinishBelow(screen_);
+  } else {
+    device_.Finish(screen_);
+  }
 }
 
 }  // namespace druv

@@ -28,8 +28,9 @@ class Console {
   /// Waits for a key; empty when no key can ever come.
   std::optional<Key> WaitKey();
   void PlayTone(int hz, double ticks);
-  /// Shows the final screen and lets the device restore the terminal.
-  void Finish();
+  /// Shows the final screen and lets the device restore the terminal. `below`: the shell
+  /// goes on below the screen, not where its cursor stands.
+  void Finish(bool below = false);
 
  private:
   Screen screen_;

@@ -41,6 +41,9 @@ class Device {
   /// The program is ending: show the last screen; the device restores what it changed.
   /// Ending on a stop signal, a terminal leaves its cursor below the screen.
   virtual void Finish(const Screen& screen) = 0;
+  /// Finish for a screen the shell must not write into (an error screen, a report): a
+  /// terminal leaves its cursor below it, as on a stop signal.
+  virtual void FinishBelow(const Screen& screen) { Finish(screen); }
 };
 
 }  // namespace druv

@@ -11,9 +11,10 @@ namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 constexpr int kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 
-// Default colours, cursor shown in the terminal's own shape, and a fresh line, so the
-// shell is usable after a crash. Fixed bytes: the handler may not build strings.
-constexpr char kCrashReset[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
+// Default colours, cursor shown in the terminal's own shape, and a fresh line below the
+// screen (row 25, or the last row of a smaller window), so the shell is usable after a
+// crash and does not write into the picture. Fixed bytes: the handler may not build strings.
+constexpr char kCrashReset[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[25;1H\r\n";
 
 // What the crash handler needs. A signal handler can reach no object, so this is the one
 // place the terminal's state is kept outside RawMode; RawMode sets and clears it.

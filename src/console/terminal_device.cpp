@@ -288,7 +288,7 @@ void TerminalDevice::FollowJobControl() {
   }
 }
 
-void TerminalDevice::Finish(const Screen& screen) {
+void TerminalDevice::FinishAt(const Screen& screen, bool below) {
   if (finished_) return;
   finished_ = true;
   // After a stop signal the shell takes over: the cursor goes below the screen, and
@@ -297,7 +297,7 @@ void TerminalDevice::Finish(const Screen& screen) {
   if (!handed_back_ && (!stopping || raw_.InForeground())) {
     Draw(screen);  // waits while the window is too small, unless on a stop signal
     const Cursor& cursor = screen.cursor();
-    Write(stopping ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
+    Write(stopping || below ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
   }
   raw_.Restore();
 }

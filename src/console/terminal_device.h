@@ -46,7 +46,8 @@ class TerminalDevice : public Device {
   /// Rings the bell once per burst of tones and sleeps for the tone's length.
   /// Throws Interrupted on a stop signal.
   void PlayTone(int hz, double ticks) override;
-  void Finish(const Screen& screen) override;
+  void Finish(const Screen& screen) override { FinishAt(screen, false); }
+  void FinishBelow(const Screen& screen) override { FinishAt(screen, true); }
   /// Writes the lines where Finish left the cursor, each ended by CR LF.
   void NoteAfterEnd(const std::string& lines) override;
 
@@ -55,6 +56,8 @@ class TerminalDevice : public Device {
   static constexpr int kLeastRows = Screen::kRows - 1;  // every screen stands on rows 1-24
 
   void Draw(const Screen& screen);
+  /// Finish, the cursor left `below` the screen or where the screen has it.
+  void FinishAt(const Screen& screen, bool below);
   void ReadWindowSize();
   bool TooSmall() const;
   /// True while output sent before still waits in the terminal's queue (TIOCOUTQ), or the

@@ -14,12 +14,20 @@ namespace {
 // (black, blue, green, cyan, red, magenta, brown, white); ANSI orders red first.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// SGR parameter for a foreground: 30-37, or 90-97 for the bright half 8-15.
+// The pen of a cell on background 8 (grey): the terminal's own colours. Only the closing
+// screen is grey, and what it leaves behind after the run should look like the shell's
+// own screen, in a light terminal as in a dark one.
+constexpr int kTerminalColours = 16;
+constexpr int kGreyBackground = 8;
+
+// SGR parameter for a foreground: 30-37, 90-97 for the bright half 8-15, 39 the default.
 int FgParam(int pc) {
+  if (pc == kTerminalColours) return 39;
   return (pc < 8 ? 30 : 90) + kAnsiOfPc[pc & 7];
 }
-// SGR parameter for a background: 40-47, or 100-107 for 8-15.
+// SGR parameter for a background: 40-47, 100-107 for 8-15, 49 the default.
 int BgParam(int pc) {
+  if (pc == kTerminalColours) return 49;
   return (pc < 8 ? 40 : 100) + kAnsiOfPc[pc & 7];
 }
 
@@ -51,7 +59,8 @@ void TerminalRenderer::MoveTo(int row, int col, std::string& out) {
   at_col_ = col;
 }
 
-void TerminalRenderer::SetPen(uint8_t fg, uint8_t bg, std::string& out) {
+void TerminalRenderer::SetPen(int fg, int bg, std::string& out) {
+  if (bg == kGreyBackground) fg = bg = kTerminalColours;
   bool fg_changed = fg != pen_fg_;
   bool bg_changed = bg != pen_bg_;
   if (!fg_changed && !bg_changed) return;

@@ -46,17 +46,18 @@ class TerminalRenderer {
   /// The first screen row the window shows, for the screen's cursor row.
   int TopRow(int cursor_row) const;
   void MoveTo(int row, int col, std::string& out);
-  void SetPen(uint8_t fg, uint8_t bg, std::string& out);
+  /// Sends the colours of a cell unless they are on already.
+  void SetPen(int fg, int bg, std::string& out);
 
   bool utf8_;
   std::array<Cell, kCells> shown_{};  // what the terminal shows, valid when shown_valid_
   bool shown_valid_ = false;
-  int pen_fg_ = -1;                  // foreground colour last sent, -1 unknown
-  int pen_bg_ = -1;                  // background colour last sent, -1 unknown
-  int at_row_ = 0;                   // the terminal's cursor row, 0 unknown
-  int at_col_ = 0;                   // the terminal's cursor column, 0 unknown
-  int cursor_visible_ = -1;          // last sent: 1 shown, 0 hidden, -1 unknown
-  int cursor_block_ = -1;            // last sent: 1 block, 0 underline, -1 unknown
+  int pen_fg_ = -1;          // foreground colour last sent (16 the terminal's own), -1 unknown
+  int pen_bg_ = -1;          // background colour last sent (16 the terminal's own), -1 unknown
+  int at_row_ = 0;           // the terminal's cursor row, 0 unknown
+  int at_col_ = 0;           // the terminal's cursor column, 0 unknown
+  int cursor_visible_ = -1;  // last sent: 1 shown, 0 hidden, -1 unknown
+  int cursor_block_ = -1;    // last sent: 1 block, 0 underline, -1 unknown
   int window_rows_ = Screen::kRows;  // the window's height in rows
   int top_row_ = 1;                  // the screen row shown on the window's first row
 };

@@ -79,6 +79,7 @@ int RunProgram(const RunOptions& options) {
   Console console(*device);
   int status;
   std::string stop_note;
+  bool on_closing_screen = false;
   {
     RunSequence sequence(console, options);
     try {
@@ -87,8 +88,9 @@ int RunProgram(const RunOptions& options) {
       status = 128 + stop.signal;  // the device leaves the shell a fresh line below the screen
       stop_note = sequence.stop_note();
     }
+    on_closing_screen = sequence.ended_on_closing_screen();
   }
-  console.Finish();
+  console.Finish(!on_closing_screen);
   if (!stop_note.empty()) device->NoteAfterEnd(stop_note);
   return status;
 }

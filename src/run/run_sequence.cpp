@@ -152,6 +152,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   for (std::string& note : notes) note = ShownText(note);
   WriteLastScreenNotes(screen_, notes);
   screen_.SetCursor(true);
+  ended_on_closing_screen_ = true;
   return set_aside > 0 ? kExitRecipeError : kExitComplete;
 }
 

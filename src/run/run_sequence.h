@@ -39,6 +39,9 @@ class RunSequence {
   /// What the user must still hear once a stop signal has ended the run (the error screen
   /// it was on its way to), or empty.
   const std::string& stop_note() const { return stop_note_; }
+  /// Whether the run ended on its closing screen, where the shell goes on at the cursor;
+  /// on any other (an error screen, a report) it goes on below the screen.
+  bool ended_on_closing_screen() const { return ended_on_closing_screen_; }
 
  private:
   std::string AskInputFileName();
@@ -56,6 +59,7 @@ class RunSequence {
   RunOptions options_;
   FolderLock folder_lock_;  // taken before the first file is emptied, held to the end
   std::string stop_note_;   // see stop_note()
+  bool ended_on_closing_screen_ = false;
 };
 
 }  // namespace druv

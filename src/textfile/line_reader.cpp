@@ -66,6 +66,8 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   }
   path_ = path;
   regular_ = known && S_ISREG(info.st_mode);
+  file_size_ = regular_ ? static_cast<uint64_t>(info.st_size) : 0;
+  bytes_filled_ = 0;
   after_mark_text_ = false;
   after_mark_bytes_ = 0;
   after_mark_exact_ = true;
@@ -240,7 +242,9 @@ void LineReader::MeasureAfterEndMark(const char* mark) {
     after_mark_exact_ = false;
     return;
   }
-  while (Fill()) measure(buffer_.get(), buffer_.get() + end_);
+  // Read on only until text shows; the size tells the rest.
+  while (!after_mark_text_ && Fill()) measure(buffer_.get(), buffer_.get() + end_);
+  if (file_size_ > bytes_filled_) after_mark_bytes_ += file_size_ - bytes_filled_;
 }
 
 bool LineReader::Fill() {
@@ -259,6 +263,7 @@ bool LineReader::Fill() {
       // zeros there keep it from reading memory never written.
       std::memset(buffer_.get() + end_, 0, kLineScanPadding);
       ++blocks_read_;
+      bytes_filled_ += static_cast<uint64_t>(got);
       return true;
     }
     if (got == 0) {

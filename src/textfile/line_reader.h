@@ -134,8 +134,8 @@ class LineReader {
   bool TakeText(const char* text, size_t size, bool keep);
   /// Reads the next block into the buffer; false once the file is used up.
   bool Fill();
-  /// Counts what follows the end mark at `mark` in the buffer, reading a regular file on
-  /// to its end.
+  /// Counts what follows the end mark at `mark` in the buffer and, of a regular file, the
+  /// rest of the file, reading on only as far as it takes to tell text from padding.
   void MeasureAfterEndMark(const char* mark);
 
   int fd_ = -1;
@@ -160,6 +160,8 @@ class LineReader {
   SpecialByteScan scan_;         // over buffer_[0..end_)
   uint64_t blocks_read_ = 0;     // calls of read(2) that brought bytes
   bool regular_ = false;         // a regular file, whose end a read always reaches soon
+  uint64_t file_size_ = 0;       // of a regular file, when opened
+  uint64_t bytes_filled_ = 0;    // bytes the reads brought
   bool after_mark_text_ = false;
   uint64_t after_mark_bytes_ = 0;
   bool after_mark_exact_ = true;

@@ -144,9 +144,9 @@ TEST(RawMode, CrashSignalRestoresTheTerminalAndStillKills) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(signal, WTERMSIG(status));
-    // Colours, cursor, shape, a fresh line: one reset, written once (the terminal adds a
-    // CR to the LF).
-    EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\r\r\n", pty.Output());
+    // Colours, cursor, shape, a fresh line below the screen: one reset, written once (the
+    // terminal adds a CR to the LF).
+    EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\x1b[25;1H\r\r\n", pty.Output());
     EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
   }
 }
@@ -301,6 +301,20 @@ TEST(TerminalDevice, FinishShowsTheLastScreenAndRestoresTheTerminal) {
   device.Finish(screen);
   EXPECT_EQ("\x1b[19;26HBye\x1b[?25l\x1b[0m\x1b[?25h\x1b[0 q\x1b[19;29H", pty.Output());
   EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(TerminalDevice, FinishBelowLeavesTheShellBelowTheScreen) {
+  for (int rows : {24, 25, 40}) {
+    Pty pty(80, rows);
+    TerminalDevice device(pty.terminal(), pty.terminal());
+    Screen screen;
+    screen.Locate(2, 5);
+    device.Present(screen, true);
+    pty.Output();
+    device.FinishBelow(screen);
+    const std::string last = std::to_string(std::min(rows, 25));
+    EXPECT_EQ("\x1b[0m\x1b[?25h\x1b[0 q\x1b[" + last + ";1H\r\r\n", pty.Output()) << rows;
+  }
 }
 
 TEST(TerminalDevice, ABurstOfTonesRingsOnceAndTakesItsTime) {

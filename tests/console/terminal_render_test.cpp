@@ -68,8 +68,9 @@ TEST(TerminalRenderer, PcColoursMapToSgr) {
       {6, 0, "\x1b[33m"},      // brown
       {3, 0, "\x1b[36m"},      // cyan
       {8, 0, "\x1b[90m"},      // grey
-      {10, 0, "\x1b[92m"},    {11, 0, "\x1b[96m"}, {12, 0, "\x1b[91m"},
-      {13, 0, "\x1b[95m"},    {14, 0, "\x1b[93m"}, {7, 8, "\x1b[100m"},  // grey background
+      {10, 0, "\x1b[92m"},    {11, 0, "\x1b[96m"},    {12, 0, "\x1b[91m"}, {13, 0, "\x1b[95m"},
+      {14, 0, "\x1b[93m"},    {15, 8, "\x1b[39;49m"},  // grey background: the terminal's own
+                                                       // colours
       {0, 7, "\x1b[30;47m"},
   };
   for (const auto& c : kCases) {
@@ -84,9 +85,9 @@ TEST(TerminalRenderer, SgrOnlyWhereTheColoursChange) {
   Drawn d;
   d.screen.SetColour(14, 1);
   d.screen.WriteText("ab");
-  d.screen.SetColour(14, 8);
+  d.screen.SetColour(14, 2);
   d.screen.WriteText("c");
-  EXPECT_EQ("\x1b[93;44mab\x1b[100mc", d.renderer.Render(d.screen));
+  EXPECT_EQ("\x1b[93;44mab\x1b[42mc", d.renderer.Render(d.screen));
   // The terminal keeps the last colours between frames.
   d.screen.WriteText("d");
   EXPECT_EQ("d", d.renderer.Render(d.screen));

@@ -163,6 +163,14 @@ resize 80 25
 wait_for "This recipe starts on line" 20
 ended error 1
 screen_has "INPUT text file.  Use your text editor to fix"
+prompt_on_last_row  # below the error screen, not inside it
+
+# A failure report: the shell's prompt below it too.
+start missing NOPE.TXT
+wait_for "File not found: NOPE.TXT" 10
+type_text " "
+ended missing 2
+prompt_on_last_row
 
 # Ctrl-C ends the wait: status 130, the shell's prompt on a line of its own.
 resize 70 20
@@ -193,6 +201,7 @@ wait_for "$prompt" 10
 kill -ILL "$(druv_pid)"
 ended crash 132
 shell_colours
+prompt_on_last_row
 
 # After Ctrl-C mid-sort the shell's prompt goes below the picture.
 start interrupted SLOW.TXT
@@ -258,6 +267,9 @@ type_text " "
 wait_for "$wait_exit" 20
 type_text " "
 ended editing 0
+# The closing screen is grey; what it leaves is in the terminal's own colours.
+tm capture-pane -p -e -t "$session" | grep -qE $'\e\\[[0-9;]*(100|90;100)m' &&
+  fail "the closing screen left grey behind"
 
 # Ctrl-U erases to the start; Ctrl-D on the empty answer ends the run as Ctrl-C does.
 start eof

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "sorter/collector.h"
 #include "sorter/meal_master_collector.h"
+#include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
 #include "textfile/file_failure.h"
@@ -278,15 +279,22 @@ std::string CheckBothPhases(std::string_view data) {
     } catch (const FileFailure&) {
       return "";  // the run ends before the first line is read
     }
+    // With -k a faulty recipe is set aside and its lines are read again.
+    const bool keep_going = (choice & 0x20) != 0;
+    RejectsFile rejects;
+    if (keep_going) rejects.Create();
     std::optional<RecipeFault> fault;
     try {
       SortPhase phase(console, input, files, tracks, settings,
-                      SortOptions{.mmmmm_form = (choice & 2) != 0});
+                      SortOptions{.mmmmm_form = (choice & 2) != 0},
+                      keep_going ? &rejects : nullptr);
       fault = phase.Run();
     } catch (const FileFailure&) {  // no line at all
       files.CloseAll();
       return CheckSortFiles(false, nullptr, ambiguous);
     }
+    if (keep_going) rejects.Close();
+    if (fault && keep_going) return "a recipe fault ended a run with -k";
     if (fault) {
       files.CloseAll();
       return CheckSortFiles(false, nullptr, ambiguous);
