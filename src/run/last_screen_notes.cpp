@@ -77,8 +77,10 @@ std::string CutOffNote(const SortNotes::CutOffRecipe& recipe, const std::string&
 }
 
 std::string EndMarkNote(const SortNotes::TextAfterEndMark& mark, const std::string& file) {
-  return file + " ends at an end mark (byte 26) after line " + std::to_string(mark.line) + "; " +
-         (mark.bytes_exact ? "" : "at least ") +
+  const std::string where = mark.line == 0 ? " begins with an end mark (byte 26); "
+                                           : " ends at an end mark (byte 26) after line " +
+                                                 std::to_string(mark.line) + "; ";
+  return file + where + (mark.bytes_exact ? "" : "at least ") +
          Plural(static_cast<int64_t>(mark.bytes), "byte after it was", "bytes after it were") +
          " not read.";
 }

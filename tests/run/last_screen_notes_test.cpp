@@ -39,6 +39,15 @@ TEST(LastScreenNotes, WordEachKindInOrderWithTheHintFirst) {
   EXPECT_EQ(5u, LastScreenNotes(notes, files, false).size());  // no count without -k
 }
 
+// A mark before the first line: there is no line to name ("after line 0" said nothing).
+TEST(LastScreenNotes, AnEndMarkBeforeTheFirstLineSaysTheFileBeginsWithIt) {
+  SortNotes notes;
+  notes.end_marks.push_back({1, 0, 23, true});
+  EXPECT_EQ(std::vector<std::string>{"B.TXT begins with an end mark (byte 26); 23 bytes after it "
+                                     "were not read."},
+            LastScreenNotes(notes, {"A.TXT", "B.TXT"}, false));
+}
+
 TEST(LastScreenNotes, OneFileKeepsItsCommandLine) {
   SortNotes notes;
   notes.one_line_files.push_back({0, OneLineShape::kLineFeeds});
