@@ -56,6 +56,12 @@ TEST(LastScreenNotes, OneFileKeepsItsCommandLine) {
                                "alone, and DRUV ends a line only at a carriage return. To "
                                "read its line feeds as line ends, run: druv --lf -- '-x'"},
       LastScreenNotes(notes, {"-x"}, false));
+  // The options the run had stay in the command, or the run it gives would lose them.
+  EXPECT_EQ(
+      "LF.TXT was read as one single line: its lines end in a line feed alone, and DRUV "
+      "ends a line only at a carriage return. To read its line feeds as line ends, run: "
+      "druv --lf --mmmmm -k LF.TXT",
+      LastScreenNotes(notes, {"LF.TXT"}, true, "--mmmmm -k")[0]);
 }
 
 TEST(LastScreenNotes, FilesReadAsOneLineShareOneNote) {
