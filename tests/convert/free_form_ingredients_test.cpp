@@ -57,7 +57,7 @@ TEST(FreeFormIngredients, TakesTheListOnlyWhereTheLayoutShowsIt) {
     ReadFreeFormBody(record);
     EXPECT_EQ(c.yield, record.yield()) << c.what;
     Lines ingredients, directions;
-    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.text(entry));
+    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.entry(entry));
     for (const Record::Line& line : record.lines()) {
       if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
     }
