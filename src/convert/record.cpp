@@ -66,11 +66,6 @@ void Record::StyleKeywords(CaseStyle style) {
   ApplyCaseStyleInPlace(style, std::span<char>(text_).subspan(list.offset, list.size));
 }
 
-void Record::AddToIngredient(std::string_view text) {
-  entries_.append(text);
-  ingredients_.back().size += text.size();
-}
-
 void Record::ExtendIngredient(size_t index, std::string_view more) {
   Span& entry = ingredients_[index];
   if (entry.offset + entry.size != entries_.size()) {

@@ -92,7 +92,10 @@ class Record {
   /// Starts an entry of the ingredient list; AddToIngredient fills it.
   void BeginIngredient() { ingredients_.push_back({entries_.size(), 0}); }
   /// Adds `text` to the entry begun last; nothing may be added to the record in between.
-  void AddToIngredient(std::string_view text);
+  void AddToIngredient(std::string_view text) {
+    entries_.append(text);
+    ingredients_.back().size += text.size();
+  }
   /// Gives line `index` another role: a kText line that belongs to the ingredients or
   /// gives the yield.
   void SetRole(size_t index, Role role) { lines_[index].role = role; }
