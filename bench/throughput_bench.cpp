@@ -87,6 +87,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 // The median of some timed runs and how far apart they lie.
 struct Timing {
   double median = 0;
+  double fastest = 0;
   double spread = 0;  // (slowest - fastest) / median
 };
 
@@ -95,6 +96,7 @@ Timing Summarize(std::vector<double> values) {
   const size_t middle = values.size() / 2;
   Timing timing;
   timing.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  timing.fastest = values.front();
   timing.spread = (values.back() - values.front()) / timing.median;
   return timing;
 }
@@ -207,16 +209,19 @@ struct CaseResult {
 };
 
 void PrintTable(const std::vector<CaseResult>& results) {
+  // On a busy machine the fastest runs are the ones least slowed by other work: their
+  // ratio stands beside the medians'.
   std::printf("\nEvery case as ratios to the copy floor of its own input, taken in this run:\n");
-  std::printf("  %-22s %6s %7s %6s %6s %7s %7s %7s %8s\n", "case", "MB", "recipe", "whole", "sort",
-              "convert", "floor", "MB/s", "RSS MiB");
+  std::printf("  %-22s %6s %7s %6s %6s %7s %8s %7s %7s %8s\n", "case", "MB", "recipe", "whole",
+              "sort", "convert", "fastest", "floor", "MB/s", "RSS MiB");
   for (const CaseResult& c : results) {
     const SizeResult& r = c.result;
-    std::printf("  %-22s %6.0f %6.0f%% %5.2fx %5.2fx %6.2fx %5.0f ms %7.0f %8.1f\n", c.what->name,
-                r.megabytes, Percent(c.file.counts.recipe_lines, c.file.counts.lines),
+    std::printf("  %-22s %6.0f %6.0f%% %5.2fx %5.2fx %6.2fx %7.2fx %5.0f ms %7.0f %8.1f\n",
+                c.what->name, r.megabytes, Percent(c.file.counts.recipe_lines, c.file.counts.lines),
                 r.druv.median / r.floor.median, r.sort.median / r.floor.median,
-                r.convert.median / r.floor.median, r.floor.median * 1e3,
-                r.megabytes / r.druv.median, static_cast<double>(r.peak_rss_kib) / 1024);
+                r.convert.median / r.floor.median, r.druv.fastest / r.floor.fastest,
+                r.floor.median * 1e3, r.megabytes / r.druv.median,
+                static_cast<double>(r.peak_rss_kib) / 1024);
   }
 }
 

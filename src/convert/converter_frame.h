@@ -22,10 +22,6 @@ enum class StartUpOrder {
   kFilesLabelSettings,  // B, C, A
 };
 
-/// Reads what a kind's layout shows of a finished record's body: the yield and the
-/// ingredient list. Only writers beside the import file need it.
-using BodyReader = void (*)(Record& record);
-
 /// What tells one converter's frame from another's.
 struct ConverterSetup {
   std::string_view sort_file;    // read from its start

@@ -70,6 +70,18 @@ void Record::AddToIngredient(std::string_view text) {
   ingredients_.back().size += text.size();
 }
 
+void Record::ExtendIngredient(size_t index, std::string_view more) {
+  Span& entry = ingredients_[index];
+  if (entry.offset + entry.size != text_.size()) {
+    // Not the last text added: the entry is copied to the end first.
+    const size_t offset = text_.size();
+    text_.append(text_, entry.offset, entry.size);
+    entry.offset = offset;
+  }
+  text_.append(more);
+  entry.size += more.size();
+}
+
 std::string_view Record::LinesWithEnds(const Line& first, const Line& last) const {
   const size_t end = last.text.offset + last.text.size + kLineEnd.size();
   return std::string_view(text_).substr(first.text.offset, end - first.text.offset);

@@ -10,6 +10,11 @@
 
 namespace druv {
 
+class Record;
+/// Reads what a kind's layout shows of a finished record's body: the yield and the
+/// ingredient list. Only writers beside the import file need it.
+using BodyReader = void (*)(Record& record);
+
 /// One recipe as a converter read it from its sort file: every line it stored, in order,
 /// each with the part it plays, and the title, keywords, yield and ingredients read from
 /// them. Record writers take it whole; its room is kept from one recipe to the next.
@@ -36,11 +41,19 @@ class Record {
     Span text;
   };
 
-  /// Empties the record for the next recipe; the sort file's name stays.
+  /// Empties the record for the next recipe; its source stays.
   void Clear();
 
-  /// The sort file the records are read from.
-  void SetSortFile(std::string_view sort_file) { sort_file_ = sort_file; }
+  /// The sort file the record is read from, and the reader of its kind's body (none:
+  /// every body line is a direction).
+  void SetSource(std::string_view sort_file, BodyReader read_body) {
+    sort_file_ = sort_file;
+    read_body_ = read_body;
+  }
+  /// Reads the yield and the ingredients from the body, once it is whole.
+  void ReadBody() {
+    if (read_body_ != nullptr) read_body_(*this);
+  }
   /// Notes `sort_file_line` as the record's first line when the record is empty.
   void NoteFirstLine(int64_t sort_file_line) {
     if (line_count_ == 0) start_line_ = sort_file_line;
@@ -72,6 +85,10 @@ class Record {
   void SetYield(std::string_view yield) { yield_ = Append(yield); }
   /// One entry of the ingredient list.
   void AddIngredient(std::string_view text) { ingredients_.push_back(Append(text)); }
+  /// Adds `more` to the end of entry `index`.
+  void ExtendIngredient(size_t index, std::string_view more);
+  /// The entries, to put in another order.
+  std::span<Span> ingredient_order() { return ingredients_; }
   /// Starts an entry of the ingredient list; AddToIngredient fills it.
   void BeginIngredient() { ingredients_.push_back({text_.size(), 0}); }
   /// Adds `text` to the entry begun last; nothing may be added to the record in between.
@@ -104,6 +121,8 @@ class Record {
   /// Sort-file line of the recipe's start, or of its first line when it has none.
   int64_t start_line() const { return start_line_; }
   std::string_view sort_file() const { return sort_file_; }
+  /// Everything the record holds, for a test of all its bytes at once.
+  std::string_view all_text() const { return text_; }
 
  private:
   static constexpr std::string_view kLineEnd = "\r\n";
@@ -135,6 +154,7 @@ class Record {
   bool started_ = false;
   int64_t start_line_ = 0;
   std::string_view sort_file_;
+  BodyReader read_body_ = nullptr;
 };
 
 template <typename Parts>
@@ -170,8 +190,10 @@ void Record::AddKeywordsParted(std::string_view text, Parts parts) {
 class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
+  /// Takes a finished record. The writer may read its body (ReadBody) or take what it
+  /// holds, source and all; the caller empties it and sets its source again afterwards.
   /// Throws FileFailure.
-  virtual void Write(const Record& record) = 0;
+  virtual void Write(Record& record) = 0;
 };
 
 }  // namespace druv

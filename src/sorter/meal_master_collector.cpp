@@ -188,6 +188,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   RecipeBuffer::Mark end_line{};
   LineAsRead as_read = LineAsRead::kText;  // the line in hand before any rewrite
   bool ended_by_start = false;             // a Meal-Master start line ends the recipe before it
+  bool at_file_end = false;                // or the end of its file does
   // No colour is set while collecting: the recipe's colour depends on its version and is
   // set at its end.
   for (;;) {
@@ -200,7 +201,14 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       end_line.lines = 0;
     }
     buffer.Push(input.current());
-    if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    if (!input.ReadInputLine()) {
+      // The end of the file ends it as a start line would, once it has its end line: the
+      // last recipe of an archive is not cut off.
+      if (end_line.lines == 0) return CollectResult::InputEnded();
+      ended_by_start = true;
+      at_file_end = true;
+      break;
+    }
     if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
       ended_by_start = true;
       break;
@@ -220,7 +228,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   }
   buffer.Push(version.closing);
   WriteRecipe(ctx, version.file, Track::kMealMaster);
-  return ended_by_start ? CollectResult::ExamineCurrent() : CollectResult::Done();
+  return ended_by_start && !at_file_end ? CollectResult::ExamineCurrent() : CollectResult::Done();
 }
 
 namespace {
@@ -233,7 +241,7 @@ DashEntryLine ExamineDashFormLine(const CollectContext& ctx) {
   if (IsSectionLine(line)) return DashEntryLine::kBody;
   if (IsDashEntryEnd(line)) return DashEntryLine::kEnd;
   // A recipe that lacks its end line ends where the next one starts.
-  if (ctx.mmmmm_form && DetectRecipeStart(line, true).start == RecipeStart::kMealMasterMmmmm) {
+  if (ctx.mmmmm_form && MealMasterStartOf(line, true) == RecipeStart::kMealMasterMmmmm) {
     return DashEntryLine::kEnd;
   }
   return DashEntryLine::kBody;

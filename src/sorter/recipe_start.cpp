@@ -316,9 +316,9 @@ StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
   return DetectRecipeStart(line, LineHead(line), mmmmm_form);
 }
 
-bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
+RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form) {
   const unsigned tests = mmmmm_form ? kMealMasterTests : kMealMasterTests & ~kMmmmmTest;
-  return DetectStartAmong(line, LineHead(line), tests).start != RecipeStart::kNone;
+  return DetectStartAmong(line, LineHead(line), tests).start;
 }
 
 StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form) {

@@ -36,9 +36,13 @@ bool IsQuotedLine(std::string_view line);
 /// "MMMMM-----" Meal-Master form is made only with `mmmmm_form`.
 StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
 
-/// True when DetectRecipeStart would find the start of a Meal-Master recipe of any form.
-/// Only the Meal-Master tests are made, so a collector can ask it of every line.
-bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form);
+/// What DetectRecipeStart would find on `line` when it is the start of a Meal-Master
+/// recipe of any form, else kNone. Only the Meal-Master tests are made, so a collector can
+/// ask it of every line.
+RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form);
+inline bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
+  return MealMasterStartOf(line, mmmmm_form) != RecipeStart::kNone;
+}
 
 /// What a line between recipes starts: nothing for a quoted line, else DetectRecipeStart.
 /// One look at the line's first bytes serves both tests.

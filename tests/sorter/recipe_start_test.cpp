@@ -208,7 +208,9 @@ TEST(ExamineLineBetweenRecipes, AgreesWithThePlainRules) {
         ASSERT_TRUE(StartPrefilter(mmmmm).MayStart(view)) << line;
       }
       ASSERT_EQ(quoted ? RecipeStart::kNone : alone.start, both.start) << line;
-      ASSERT_EQ(IsMealMasterStart(alone.start), IsMealMasterStartLine(view, mmmmm)) << line;
+      ASSERT_EQ(IsMealMasterStart(alone.start) ? alone.start : RecipeStart::kNone,
+                MealMasterStartOf(view, mmmmm))
+          << line;
       ASSERT_EQ(quoted ? 0 : alone.marker_column, both.marker_column) << line;
     }
   }
