@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "console/cp437.h"
 #include "console/interrupt.h"
 #include "console/terminal_kind.h"
 
@@ -46,6 +47,7 @@ TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interva
       out_fd_(out_fd),
       raw_(in_fd, out_fd),
       renderer_(utf8),
+      utf8_(utf8),
       frame_interval_(frame_interval) {
   ReadWindowSize();
   Write(kClearWindow);
@@ -366,8 +368,18 @@ void TerminalDevice::FinishAt(const Screen& screen, bool below) {
 void TerminalDevice::NoteAfterEnd(const std::string& lines) {
   // In the background the terminal belongs to the job in front.
   if (!finished_ || handed_back_ || !raw_.InForeground()) return;
+  // Glyphs, as on the screen: a name in the note never reaches the terminal as raw bytes.
   std::string text;
-  for (char c : lines) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : lines) {
+    const auto glyph = static_cast<uint8_t>(c);
+    if (c == '\n') {
+      text += "\r\n";
+    } else if (utf8_) {
+      text += Cp437ToUtf8(glyph);
+    } else {
+      text += Cp437ToAscii(glyph);
+    }
+  }
   Write(text + "\r\n");
 }
 

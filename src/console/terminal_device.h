@@ -48,7 +48,8 @@ class TerminalDevice : public Device {
   void PlayTone(int hz, double ticks) override;
   void Finish(const Screen& screen) override { FinishAt(screen, false); }
   void FinishBelow(const Screen& screen) override { FinishAt(screen, true); }
-  /// Writes the lines where Finish left the cursor, each ended by CR LF.
+  /// Writes the lines (code page 437 glyphs, as on the screen) where Finish left the
+  /// cursor, each ended by CR LF.
   void NoteAfterEnd(const std::string& lines) override;
 
  private:
@@ -105,6 +106,7 @@ class TerminalDevice : public Device {
   ResizeWatch resize_;
   SuspendWatch suspend_;
   TerminalRenderer renderer_;
+  bool utf8_;  // the terminal's character set is UTF-8, else glyphs go out as ASCII
   KeyDecoder decoder_;
   std::deque<Key> keys_;         // decoded, not yet handed out
   Clock::time_point last_byte_;  // when the keyboard last sent a byte

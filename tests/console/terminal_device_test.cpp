@@ -407,6 +407,20 @@ TEST(TerminalDevice, FinishShowsTheLastScreenAndRestoresTheTerminal) {
   EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
 }
 
+TEST(TerminalDevice, ANoteAfterTheEndGoesOutInGlyphsAsTheScreenDoes) {
+  for (bool utf8 : {true, false}) {
+    Pty pty;
+    TerminalDevice device(pty.terminal(), pty.terminal(), milliseconds(33), utf8);
+    Screen screen;
+    device.Finish(screen);
+    pty.Output();
+    device.NoteAfterEnd("In M\x81sli\x01.txt\nline 7");
+    EXPECT_EQ(utf8 ? "In M\xC3\xBCsli\xE2\x98\xBA.txt\r\r\nline 7\r\r\n"
+                   : "In M?sli?.txt\r\r\nline 7\r\r\n",
+              pty.Output());
+  }
+}
+
 TEST(TerminalDevice, FinishBelowLeavesTheShellBelowTheScreen) {
   for (int rows : {24, 25, 40}) {
     Pty pty(80, rows);
