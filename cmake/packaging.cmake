@@ -56,6 +56,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE doc/chang
 install(TARGETS druv_for_install RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(TARGETS druv_for_package RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   COMPONENT package_program EXCLUDE_FROM_ALL)
+# CPack strips the debug information; the compiler's notes go too, as Debian's tools do.
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/druv\" COMMAND_ERROR_IS_FATAL ANY)"
+    COMPONENT package_program EXCLUDE_FROM_ALL)
+endif()
 install(FILES ${DRUV_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT data)
 install(FILES sample/MAIL.TXT sample/DRUV.CFG DESTINATION ${DRUV_INSTALL_DATA} COMPONENT data)
 install(FILES ${DRUV_COPYRIGHT} ${DRUV_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR}

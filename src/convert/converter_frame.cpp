@@ -21,7 +21,7 @@ constexpr int kLinesBetweenPresents = 512;
 
 ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
     : screen_(screen), setup_(setup), also_(also), lines_to_present_(kLinesBetweenPresents) {
-  record_.SetSortFile(setup_.sort_file);
+  record_.SetSource(setup_.sort_file, setup_.read_body);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
       LoadSettingsStep();
@@ -77,8 +77,8 @@ void ConverterFrame::FlushRecord() {
   ++converted_;
   WriteThenShowCount([&] { output_.Write(record_); });
   if (also_ != nullptr) {
-    if (setup_.read_body != nullptr) setup_.read_body(record_);
     also_->Write(record_);
+    record_.SetSource(setup_.sort_file, setup_.read_body);
   }
   record_.Clear();
 }

@@ -8,6 +8,7 @@
 #include "convert/export_record.h"
 #include "convert/import_file_writer.h"
 #include "convert/record.h"
+#include "kinds/recipe_kinds.h"
 #include "settings/settings.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
@@ -22,10 +23,6 @@ enum class StartUpOrder {
   kFilesLabelSettings,  // B, C, A
 };
 
-/// Reads what a kind's layout shows of a finished record's body: the yield and the
-/// ingredient list. Only writers beside the import file need it.
-using BodyReader = void (*)(Record& record);
-
 /// What tells one converter's frame from another's.
 struct ConverterSetup {
   std::string_view sort_file;    // read from its start
@@ -36,6 +33,19 @@ struct ConverterSetup {
   StartUpOrder order;
   BodyReader read_body = nullptr;  // none: every body line is a direction
 };
+
+/// The setup of the converter of `file`: its files, label and row are the file's row of
+/// kRecipeKinds.
+constexpr ConverterSetup SetupFor(SortFileId file, StartUpOrder order, BodyReader read_body) {
+  const RecipeKind& kind = KindOf(file);
+  return {kind.sort_file,
+          kind.output_file,
+          kind.output_appends ? LineWriter::Mode::kAppend : LineWriter::Mode::kEmpty,
+          kind.box_label,
+          kind.box_row,
+          order,
+          read_body};
+}
 
 /// True for the line that ended a recipe in the sort phase.
 using RecipeEndTest = bool (*)(std::string_view line);

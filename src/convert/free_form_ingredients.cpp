@@ -1,7 +1,5 @@
 #include "convert/free_form_ingredients.h"
 
-#include <string>
-
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -49,14 +47,21 @@ bool IsHeading(std::string_view line) {
          !BeginsWithAmount(text);
 }
 
-// The line trimmed, its runs of blanks (the padding of columns) made one blank each.
-std::string EntryOf(std::string_view line) {
-  std::string entry;
-  for (char c : TrimBlanks(line)) {
-    if (c == ' ' && !entry.empty() && entry.back() == ' ') continue;
-    entry += c;
+// Adds the line, trimmed, its runs of blanks (the padding of columns) made one blank each.
+void AddEntry(std::string_view line, Record& record) {
+  record.BeginIngredient();
+  std::string_view rest = TrimBlanks(line);
+  if (rest.find("  ") == std::string_view::npos) {
+    record.AddToIngredient(rest);
+    return;
   }
-  return entry;
+  while (!rest.empty()) {
+    const size_t blank = rest.find(' ');
+    record.AddToIngredient(rest.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    record.AddToIngredient(" ");
+    rest = TrimLeadingBlanks(rest.substr(blank));
+  }
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ void ReadFreeFormBody(Record& record) {
   if (at >= lines.size() || !BeginsWithAmount(text_of(at))) return;
   const size_t indent = IndentOf(text_of(at));
   for (;;) {
-    record.AddIngredient(EntryOf(text_of(at)));
+    AddEntry(text_of(at), record);
     record.SetRole(at, Record::Role::kIngredient);
     ++at;
     if (at < lines.size() && is_text(at) &&

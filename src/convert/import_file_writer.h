@@ -18,11 +18,11 @@ std::string_view ImportKeywordsLine(const Record& record, const Record::Line& li
 /// Writes records as QuikBook export records: the header line where the recipe starts,
 /// the title and keywords lines where the recipe had them, every other line as the sort
 /// file held it, and the end line. One record is one piece of the file.
-class ImportFileWriter : public RecordWriter {
+class ImportFileWriter {
  public:
   /// Throws FileFailure.
   void Open(const std::string& path, LineWriter::Mode mode) { out_.Open(path, mode); }
-  void Write(const Record& record) override;
+  void Write(const Record& record);
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }
   /// Records handed to the file whole; those still buffered are not counted.

@@ -1,5 +1,7 @@
 #include "convert/json_record_writer.h"
 
+#include <charconv>
+
 #include "convert/json_text.h"
 #include "textfile/line_text.h"
 
@@ -35,16 +37,9 @@ void JsonRecordWriter::AppendString(std::string_view text) {
   object_ += '"';
 }
 
-void JsonRecordWriter::Write(const Record& record) {
-  // The lines before the record's start stood between two recipes: no part of it.
-  const auto lines = record.lines().subspan(record.body_begin());
-  utf8_ = true;
-  for (const Record::Line& line : lines) {
-    if (!IsUtf8(record.text(line))) {
-      utf8_ = false;
-      break;
-    }
-  }
+void JsonRecordWriter::Write(Record& record) {
+  record.ReadBody();
+  utf8_ = IsUtf8(record.all_text());
 
   object_.assign(first_ ? "\n" : ",\n");
   object_ += kObjectHead;
@@ -78,7 +73,7 @@ void JsonRecordWriter::Write(const Record& record) {
   bool first = true;
   for (const Record::Span ingredient : record.ingredients()) {
     if (!first) object_ += ',';
-    AppendString(record.text(ingredient));
+    AppendString(record.entry(ingredient));
     first = false;
   }
   object_ += ']';
@@ -86,11 +81,19 @@ void JsonRecordWriter::Write(const Record& record) {
 
   // The sort files hold no input line numbers: the origin names the mail, and the line
   // of the sort file where the recipe starts.
-  object_ += R"(,"isBasedOn":")";
-  AppendJsonText(input_files_, IsUtf8(input_files_), &object_);
-  object_ += " (sort file ";
-  AppendJsonText(record.sort_file(), true, &object_);
-  object_ += ", line " + std::to_string(record.start_line()) + ")\"";
+  if (origin_sort_file_ != record.sort_file()) {
+    origin_sort_file_ = record.sort_file();
+    origin_.assign(R"(,"isBasedOn":")");
+    AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
+    origin_ += " (sort file ";
+    AppendJsonText(origin_sort_file_, true, &origin_);
+    origin_ += ", line ";
+  }
+  object_ += origin_;
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record.start_line());
+  object_.append(digits, end);
+  object_ += ")\"";
   object_ += '}';
   out_.WriteRaw(object_);
   first_ = false;
@@ -100,29 +103,29 @@ void JsonRecordWriter::AppendInstructions(const Record& record) {
   // One step for each paragraph of the directions: lines between empty lines, each
   // trimmed, joined by a blank.
   object_ += R"(,"recipeInstructions":[)";
-  bool first = true;
-  auto end_step = [&] {
-    if (paragraph_.empty()) return;
-    if (!first) object_ += ',';
-    object_ += kStepHead;
-    AppendString(paragraph_);
-    object_ += '}';
-    paragraph_.clear();
-    first = false;
-  };
-  paragraph_.clear();
+  bool first_step = true;
+  bool in_step = false;
   for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
     if (line.role != Record::Role::kText) continue;
     const std::string_view text = TrimBlanks(record.text(line));
     if (text.empty()) {
-      end_step();
+      if (in_step) object_ += "\"}";
+      in_step = false;
       continue;
     }
     if (IsRule(text)) continue;
-    if (!paragraph_.empty()) paragraph_ += ' ';
-    paragraph_ += text;
+    if (in_step) {
+      object_ += ' ';
+    } else {
+      if (!first_step) object_ += ',';
+      object_ += kStepHead;
+      object_ += '"';
+      first_step = false;
+      in_step = true;
+    }
+    AppendJsonText(text, utf8_, &object_);
   }
-  end_step();
+  if (in_step) object_ += "\"}";
   object_ += ']';
 }
 

@@ -21,7 +21,8 @@ class JsonRecordWriter : public RecordWriter {
 
   /// Creates or empties the file and opens the array. Throws FileFailure.
   void Open(const std::string& path);
-  void Write(const Record& record) override;
+  /// Reads the record's body first.
+  void Write(Record& record) override;
   /// Closes the array and the file. Throws FileFailure when the file could not be written.
   void Close();
 
@@ -31,11 +32,12 @@ class JsonRecordWriter : public RecordWriter {
 
   std::string input_files_;
   LineWriter out_;
-  std::string object_;     // the object being built
-  std::string paragraph_;  // a step of the directions being gathered
-  std::string joined_;     // the keywords joined by ", "
-  bool utf8_ = false;      // the record being written is UTF-8
-  bool first_ = true;      // no object written yet
+  std::string object_;                 // the object being built
+  std::string joined_;                 // the keywords joined by ", "
+  std::string origin_;                 // the start of "isBasedOn", up to the line number
+  std::string_view origin_sort_file_;  // the sort file origin_ names
+  bool utf8_ = false;                  // the record being written is UTF-8
+  bool first_ = true;                  // no object written yet
 };
 
 }  // namespace druv

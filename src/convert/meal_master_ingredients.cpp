@@ -1,5 +1,7 @@
 #include "convert/meal_master_ingredients.h"
 
+#include <algorithm>
+
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -49,15 +51,16 @@ bool ReadFields(std::string_view line, size_t side, size_t text_end, Fields* fie
   return !fields->text.empty() || !fields->amount.empty();
 }
 
-// "1 c Flour": the fields that are there, parted by one blank.
-std::string EntryOf(const Fields& fields) {
-  std::string entry;
+// Adds "1 c Flour" to the record: the fields that are there, parted by one blank.
+void AddEntry(const Fields& fields, Record& record) {
+  record.BeginIngredient();
+  bool first = true;
   for (std::string_view part : {fields.amount, fields.unit, fields.text}) {
     if (part.empty()) continue;
-    if (!entry.empty()) entry += ' ';
-    entry += part;
+    if (!first) record.AddToIngredient(" ");
+    record.AddToIngredient(part);
+    first = false;
   }
-  return entry;
 }
 
 // The name of a section line ("-----FILLING-----" gives FILLING), or empty.
@@ -93,8 +96,11 @@ bool MealMasterIngredients::IsListLine(std::string_view line) {
 bool MealMasterIngredients::Take(std::string_view line) {
   if (const std::string_view name = SectionName(line); !name.empty()) {
     EndSection();
-    entries_.emplace_back(name);
-    if (!name.ends_with(':')) entries_.back() += ':';
+    record_.BeginIngredient();
+    record_.AddToIngredient(name);
+    if (!name.ends_with(':')) record_.AddToIngredient(":");
+    section_first_ = record_.ingredients().size();
+    has_last_[0] = has_last_[1] = false;
     return true;
   }
   Fields sides[2];
@@ -103,28 +109,37 @@ bool MealMasterIngredients::Take(std::string_view line) {
   for (int side = 0; side < (two_sides ? 2 : 1); ++side) {
     const Fields& fields = sides[side];
     if (fields.amount.empty() && fields.text.empty()) continue;  // an empty first side
-    std::vector<std::string>& column = columns_[side];
     if (fields.amount.empty() && fields.unit.empty() && fields.text.starts_with(kContinuation) &&
-        !column.empty()) {
+        has_last_[side]) {
       const std::string_view rest = TrimBlanks(fields.text.substr(1));
-      if (!rest.empty()) column.back().append(" ").append(rest);
+      if (!rest.empty()) {
+        record_.ExtendIngredient(last_[side], " ");
+        record_.ExtendIngredient(last_[side], rest);
+      }
     } else {
-      column.push_back(EntryOf(fields));
+      last_[side] = record_.ingredients().size();
+      has_last_[side] = true;
+      AddEntry(fields, record_);
+      sides_.push_back(static_cast<uint8_t>(side));
     }
   }
   return true;
 }
 
 void MealMasterIngredients::EndSection() {
-  for (std::vector<std::string>& column : columns_) {
-    for (std::string& entry : column) entries_.push_back(std::move(entry));
-    column.clear();
+  // The entries went in as the lines gave them; the second side's move behind the first's.
+  const std::span<Record::Span> entries = record_.ingredient_order().subspan(section_first_);
+  if (std::find(sides_.begin(), sides_.end(), 1) != sides_.end()) {
+    std::vector<Record::Span> order;
+    order.reserve(entries.size());
+    for (uint8_t side : {0, 1}) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (sides_[i] == side) order.push_back(entries[i]);
+      }
+    }
+    std::copy(order.begin(), order.end(), entries.begin());
   }
-}
-
-const std::vector<std::string>& MealMasterIngredients::Finish() {
-  EndSection();
-  return entries_;
+  sides_.clear();
 }
 
 namespace {
@@ -173,20 +188,23 @@ void ReadMealMasterBody(Record& record) {
     record.SetRole(at, Record::Role::kYield);
     at = skip_blanks(at + 1);
   }
-  MealMasterIngredients list;
-  while (at < lines.size() && is_text(at) && list.Take(record.text(lines[at]))) {
-    record.SetRole(at, Record::Role::kIngredient);
-    // Empty lines inside the list belong to it when a list line follows them.
-    const size_t next = skip_blanks(at + 1);
-    if (next < lines.size() && is_text(next) &&
-        MealMasterIngredients::IsListLine(record.text(lines[next]))) {
-      for (size_t i = at + 1; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
+  MealMasterIngredients list(record);
+  while (at < lines.size() && is_text(at)) {
+    if (IsBlank(record.text(lines[at]))) {
+      // Empty lines inside the list belong to it when a list line follows them.
+      const size_t next = skip_blanks(at);
+      if (next >= lines.size() || !is_text(next) ||
+          !MealMasterIngredients::IsListLine(record.text(lines[next]))) {
+        break;
+      }
+      for (size_t i = at; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
       at = next;
-    } else {
-      break;
     }
+    if (!list.Take(record.text(lines[at]))) break;
+    record.SetRole(at, Record::Role::kIngredient);
+    ++at;
   }
-  for (const std::string& entry : list.Finish()) record.AddIngredient(entry);
+  list.Finish();
 }
 
 }  // namespace druv

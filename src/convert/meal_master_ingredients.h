@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -8,19 +8,23 @@
 
 namespace druv {
 
-/// Reads a Meal-Master ingredient list the way recipe managers do. Each line is either
-/// one ingredient (amount in columns 1-7, unit in 9-10, the ingredient from 12 on), two
-/// of them side by side (the second with its amount in columns 42-48, unit in 50-51,
-/// ingredient from 53 on), or a section line ("-----FILLING-----"). Two-column lists are
-/// read down the first column and then down the second, section by section; a line whose
-/// ingredient text begins with "-" goes on the ingredient before it, in its column.
+/// Reads a Meal-Master ingredient list the way recipe managers do, into a record's
+/// ingredient entries ("1 c Flour", "FILLING:"). Each line is either one ingredient (amount
+/// in columns 1-7, unit in 9-10, the ingredient from 12 on), two of them side by side (the
+/// second with its amount in columns 42-48, unit in 50-51, ingredient from 53 on), or a
+/// section line ("-----FILLING-----"). Two-column lists are read down the first column
+/// and then down the second, section by section; a line whose ingredient text begins with
+/// "-" goes on the ingredient before it, in its column.
 class MealMasterIngredients {
  public:
+  explicit MealMasterIngredients(Record& record)
+      : record_(record), section_first_(record.ingredients().size()) {}
+
   /// Takes the next line of the list; false when the line is no line of a list, which
   /// leaves everything as it was.
   bool Take(std::string_view line);
-  /// The entries of the list so far, in reading order: "1 c Flour", "FILLING:".
-  const std::vector<std::string>& Finish();
+  /// Puts the last section's entries in reading order.
+  void Finish() { EndSection(); }
 
   /// True when `line` would be taken.
   static bool IsListLine(std::string_view line);
@@ -29,8 +33,11 @@ class MealMasterIngredients {
   /// Ends a section: its first column's entries, then its second's.
   void EndSection();
 
-  std::vector<std::string> entries_;
-  std::vector<std::string> columns_[2];  // the section being read
+  Record& record_;
+  size_t section_first_;        // the section's first entry
+  std::vector<uint8_t> sides_;  // the side of each entry of the section: 0 or 1
+  size_t last_[2] = {0, 0};     // the entry last added on each side, for continuations
+  bool has_last_[2] = {false, false};
 };
 
 /// The body reader of both Meal-Master kinds: the servings or yield line after the

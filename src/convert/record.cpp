@@ -9,6 +9,7 @@ void Record::Clear() {
   line_count_ = 0;
   keywords_.clear();
   list_keywords_ = 0;
+  entries_.clear();
   ingredients_.clear();
   yield_ = {};
   body_begin_ = 0;
@@ -65,9 +66,16 @@ void Record::StyleKeywords(CaseStyle style) {
   ApplyCaseStyleInPlace(style, std::span<char>(text_).subspan(list.offset, list.size));
 }
 
-void Record::AddToIngredient(std::string_view text) {
-  text_.append(text);
-  ingredients_.back().size += text.size();
+void Record::ExtendIngredient(size_t index, std::string_view more) {
+  Span& entry = ingredients_[index];
+  if (entry.offset + entry.size != entries_.size()) {
+    // Not the last text added: the entry is copied to the end first.
+    const std::string copy(this->entry(entry));
+    entry.offset = entries_.size();
+    entries_.append(copy);
+  }
+  entries_.append(more);
+  entry.size += more.size();
 }
 
 std::string_view Record::LinesWithEnds(const Line& first, const Line& last) const {

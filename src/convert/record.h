@@ -10,6 +10,11 @@
 
 namespace druv {
 
+class Record;
+/// Reads what a kind's layout shows of a finished record's body: the yield and the
+/// ingredient list. Only writers beside the import file need it.
+using BodyReader = void (*)(Record& record);
+
 /// One recipe as a converter read it from its sort file: every line it stored, in order,
 /// each with the part it plays, and the title, keywords, yield and ingredients read from
 /// them. Record writers take it whole; its room is kept from one recipe to the next.
@@ -36,11 +41,19 @@ class Record {
     Span text;
   };
 
-  /// Empties the record for the next recipe; the sort file's name stays.
+  /// Empties the record for the next recipe; its source stays.
   void Clear();
 
-  /// The sort file the records are read from.
-  void SetSortFile(std::string_view sort_file) { sort_file_ = sort_file; }
+  /// The sort file the record is read from, and the reader of its kind's body (none:
+  /// every body line is a direction).
+  void SetSource(std::string_view sort_file, BodyReader read_body) {
+    sort_file_ = sort_file;
+    read_body_ = read_body;
+  }
+  /// Reads the yield and the ingredients from the body, once it is whole.
+  void ReadBody() {
+    if (read_body_ != nullptr) read_body_(*this);
+  }
   /// Notes `sort_file_line` as the record's first line when the record is empty.
   void NoteFirstLine(int64_t sort_file_line) {
     if (line_count_ == 0) start_line_ = sort_file_line;
@@ -69,13 +82,20 @@ class Record {
   void StyleKeywords(CaseStyle style);
 
   /// The servings or yield, as the recipe writes it.
-  void SetYield(std::string_view yield) { yield_ = Append(yield); }
+  void SetYield(std::string_view yield) { yield_ = AppendEntry(yield); }
   /// One entry of the ingredient list.
-  void AddIngredient(std::string_view text) { ingredients_.push_back(Append(text)); }
+  void AddIngredient(std::string_view text) { ingredients_.push_back(AppendEntry(text)); }
+  /// Adds `more` to the end of entry `index`.
+  void ExtendIngredient(size_t index, std::string_view more);
+  /// The entries, to put in another order.
+  std::span<Span> ingredient_order() { return ingredients_; }
   /// Starts an entry of the ingredient list; AddToIngredient fills it.
-  void BeginIngredient() { ingredients_.push_back({text_.size(), 0}); }
+  void BeginIngredient() { ingredients_.push_back({entries_.size(), 0}); }
   /// Adds `text` to the entry begun last; nothing may be added to the record in between.
-  void AddToIngredient(std::string_view text);
+  void AddToIngredient(std::string_view text) {
+    entries_.append(text);
+    ingredients_.back().size += text.size();
+  }
   /// Gives line `index` another role: a kText line that belongs to the ingredients or
   /// gives the yield.
   void SetRole(size_t index, Role role) { lines_[index].role = role; }
@@ -96,14 +116,20 @@ class Record {
   /// The first keyword list, or none.
   const Line* keyword_list() const;
   /// The servings or yield; empty when the recipe gives none.
-  std::string_view yield() const { return text(yield_); }
+  std::string_view yield() const { return entry(yield_); }
   std::span<const Span> ingredients() const { return ingredients_; }
+  /// The text of an ingredient entry.
+  std::string_view entry(Span span) const {
+    return std::string_view(entries_).substr(span.offset, span.size);
+  }
   /// Index of the first line after the recipe's start (0 when it has none): lines before
   /// it stood between two recipes of the sort file.
   size_t body_begin() const { return body_begin_; }
   /// Sort-file line of the recipe's start, or of its first line when it has none.
   int64_t start_line() const { return start_line_; }
   std::string_view sort_file() const { return sort_file_; }
+  /// Everything the record holds, for a test of all its bytes at once.
+  std::string_view all_text() const { return text_; }
 
  private:
   static constexpr std::string_view kLineEnd = "\r\n";
@@ -121,20 +147,29 @@ class Record {
     text_.append(text);
     return span;
   }
+  // The yield and the entries stand in a text of their own: they are made from views of
+  // the lines, which a text that grew under them would move.
+  Span AppendEntry(std::string_view text) {
+    const Span span{entries_.size(), text.size()};
+    entries_.append(text);
+    return span;
+  }
   /// Opens room for one more keyword at the end of the list opened last.
   Span AddKeywordRoom(size_t size);
 
   std::string text_;         // lines, keywords and entries, one after another
   std::vector<Line> lines_;  // room for lines; the first line_count_ are stored
   size_t line_count_ = 0;
-  std::vector<Span> keywords_;  // of every keyword list, one list after another
-  size_t list_keywords_ = 0;    // the first keyword of the list opened last
-  std::vector<Span> ingredients_;
-  Span yield_;
+  std::vector<Span> keywords_;     // of every keyword list, one list after another
+  size_t list_keywords_ = 0;       // the first keyword of the list opened last
+  std::string entries_;            // the yield and the ingredient entries
+  std::vector<Span> ingredients_;  // in entries_
+  Span yield_;                     // in entries_
   size_t body_begin_ = 0;
   bool started_ = false;
   int64_t start_line_ = 0;
   std::string_view sort_file_;
+  BodyReader read_body_ = nullptr;
 };
 
 template <typename Parts>
@@ -170,8 +205,10 @@ void Record::AddKeywordsParted(std::string_view text, Parts parts) {
 class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
+  /// Takes a finished record. The writer may read its body (ReadBody) or take what it
+  /// holds, source and all; the caller empties it and sets its source again afterwards.
   /// Throws FileFailure.
-  virtual void Write(const Record& record) = 0;
+  virtual void Write(Record& record) = 0;
 };
 
 }  // namespace druv

@@ -11,18 +11,12 @@ namespace druv {
 
 namespace {
 
-// The Meal-Master track shows a recipe for MEALMAST in the track's colour, and one for
-// IMPORT.MMF (6.2 and above) in yellow.
-constexpr int kImportMmfColour = 14;
-
-// What a header-entry recipe becomes, by the version its header names.
+// What a header-entry recipe becomes, by the version its header names. The Meal-Master
+// track shows it in the colour of its sort file: MEALMAST's, or IMPORT.MMF's (yellow).
 struct MealMasterVersion {
   std::string_view header;
   std::string_view closing;
   SortFileId file;
-  int colour() const {
-    return file == SortFileId::kImportMmf ? kImportMmfColour : LookOf(Track::kMealMaster).colour;
-  }
 };
 constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77,
                                            SortFileId::kMealMast};
@@ -190,6 +184,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
   RecipeBuffer::Mark end_line{};
   LineAsRead as_read = LineAsRead::kText;  // the line in hand before any rewrite
   bool ended_by_start = false;             // a Meal-Master start line ends the recipe before it
+  bool at_file_end = false;                // or the end of its file does
   // No colour is set while collecting: the recipe's colour depends on its version and is
   // set at its end.
   for (;;) {
@@ -202,7 +197,14 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       end_line.lines = 0;
     }
     buffer.Push(input.current());
-    if (!input.ReadInputLine()) return CollectResult::InputEnded();
+    if (!input.ReadInputLine()) {
+      // The end of the file ends it as a start line would, once it has its end line: the
+      // last recipe of an archive is not cut off.
+      if (end_line.lines == 0) return CollectResult::InputEnded();
+      ended_by_start = true;
+      at_file_end = true;
+      break;
+    }
     if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
       ended_by_start = true;
       break;
@@ -214,15 +216,15 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterColumns, input.line_no());
     }
   }
-  ctx.input.SetColour(version.colour(), kSortBackground);
+  SetKindColour(ctx, version.file);
   if (ended_by_start && end_line.lines != 0) {
     // Ended as the later forms end: its own end line was the last line before the blank
     // lines, and the closing line takes its place.
     buffer.GoBackTo(end_line);
   }
   buffer.Push(version.closing);
-  WriteRecipe(ctx, version.file, Track::kMealMaster);
-  return ended_by_start ? CollectResult::ExamineCurrent() : CollectResult::Done();
+  WriteRecipe(ctx, version.file);
+  return ended_by_start && !at_file_end ? CollectResult::ExamineCurrent() : CollectResult::Done();
 }
 
 namespace {
@@ -260,7 +262,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   const int64_t start_line = input.line_no();
   input.ReplaceCurrent(kMealMasterHeader62);
   buffer.Clear();
-  input.SetColour(kImportMmfColour, kSortBackground);
+  SetKindColour(ctx, SortFileId::kImportMmf);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
@@ -277,7 +279,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
     if (kind == DashEntryLine::kEnd) break;
   }
   buffer.Push(kDashLine79);
-  WriteRecipe(ctx, SortFileId::kImportMmf, Track::kMealMaster);
+  WriteRecipe(ctx, SortFileId::kImportMmf);
   if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
     return CollectResult::ExamineCurrent();
   }

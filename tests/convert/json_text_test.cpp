@@ -67,5 +67,19 @@ TEST(JsonText, EscapesAndCodePage) {
   }
 }
 
+// Texts are looked at sixteen bytes at a time: a byte to escape is found wherever it stands.
+TEST(JsonText, FindsWhatToEscapeAtEveryPlace) {
+  for (size_t size = 1; size <= 40; ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = '"';
+      std::string want = text.substr(0, at) + "\\\"" + text.substr(at + 1);
+      std::string out;
+      AppendJsonText(text, true, &out);
+      EXPECT_EQ(want, out) << size << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace druv

@@ -60,11 +60,15 @@ TEST(MealMasterIngredients, ListsAsRecipeManagersReadThem) {
       {"a line of dashes alone is no section", {"------------------"}, {}, 0},
   };
   for (const auto& c : kCases) {
-    MealMasterIngredients list;
+    Record record;
+    MealMasterIngredients list(record);
     size_t taken = 0;
     while (taken < c.lines.size() && list.Take(c.lines[taken])) ++taken;
+    list.Finish();
     EXPECT_EQ(c.taken, taken) << c.what;
-    EXPECT_EQ(c.want, list.Finish()) << c.what;
+    Lines entries;
+    for (Record::Span entry : record.ingredients()) entries.emplace_back(record.entry(entry));
+    EXPECT_EQ(c.want, entries) << c.what;
   }
 }
 
@@ -103,7 +107,7 @@ TEST(MealMasterIngredients, BodyReaderTakesYieldListAndLeavesTheDirections) {
     ReadMealMasterBody(record);
     EXPECT_EQ(c.yield, record.yield()) << c.what;
     Lines ingredients, directions;
-    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.text(entry));
+    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.entry(entry));
     for (const Record::Line& line : record.lines()) {
       if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
     }

@@ -27,7 +27,7 @@ struct Seen {
 
 class Collector : public RecordWriter {
  public:
-  void Write(const Record& record) override {
+  void Write(Record& record) override {
     Seen seen{std::string(record.title()), {}, record.start_line(), {}};
     if (const Record::Line* list = record.keyword_list()) {
       for (Record::Span keyword : record.keywords(*list)) {

@@ -46,6 +46,24 @@ TEST(ManyFiles, ReadInTurnEachToItsEndOrEndMark) {
   EXPECT_EQ(0, run.notes.set_aside);
 }
 
+TEST(ManyFiles, AHeaderFormRecipeEndedByDashesIsWholeAtItsFilesEnd) {
+  const std::string header =
+      "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------";
+  const testing::SortRun run = RunSortFiles({
+      Crlf({header, "     Title: Last", "  1 ea carrot", "", "-----", "", ""}),
+      Crlf({header, "     Title: Open", "  1 ea onion", ""}),
+  });
+  ASSERT_FALSE(run.fault);
+  EXPECT_EQ(
+      Crlf({header, "     Title: Last", "  1 ea carrot", "",
+            "-------------------------------------------------------------------------------"}) +
+          std::string(kClosing),
+      run.File(SortFileId::kMealMast));
+  ASSERT_EQ(1u, run.notes.cut_off.size());  // without its line of dashes it is cut off
+  EXPECT_EQ(RecipeStart::kMealMasterHeader, run.notes.cut_off[0].start);
+  EXPECT_EQ(1u, run.notes.cut_off[0].file);
+}
+
 TEST(ManyFiles, FilesThatEndBetweenRecipesSortAsTheirJoin) {
   const std::string mixed = testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt"));
   const std::vector<std::string> parts = {
