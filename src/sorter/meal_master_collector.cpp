@@ -129,6 +129,8 @@ bool IsSectionLine(std::string_view line) {
 
 // A line of five or more dashes and nothing else but trailing blanks.
 bool IsDashesOnly(std::string_view line) {
+  // Asked of every line of a header-form recipe: most fail at their first byte.
+  if (!line.starts_with('-')) return false;
   const std::string_view text = TrimTrailingBlanks(line);
   return text.size() >= kSectionRule.size() &&
          text.find_first_not_of('-') == std::string_view::npos;
