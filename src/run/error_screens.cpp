@@ -1,5 +1,6 @@
 #include "run/error_screens.h"
 
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -162,6 +163,17 @@ constexpr ErrorScreenLook kScreens[] = {
     {ErrorScreenId::kVittles, 1, 18, FaultTitle(ErrorScreenId::kVittles), 2, 22, 10, 66, 14,
      kVittlesBody},
 };
+
+constexpr bool ScreensFollowTheIds() {
+  for (size_t i = 0; i < std::size(kScreens); ++i) {
+    if (static_cast<size_t>(kScreens[i].id) != i) return false;
+  }
+  // An id past the table would have a title (FaultTitle names every id) but no screen.
+  return FaultTitle(static_cast<ErrorScreenId>(std::size(kScreens))).empty();
+}
+static_assert(ScreensFollowTheIds(),
+              "kScreens needs one row for each ErrorScreenId, in the enum's order: a new error "
+              "screen is its id, its FaultTitle (recipe_fault.h), its body here and its row");
 
 const ErrorScreenLook& LookOf(ErrorScreenId id) {
   for (const ErrorScreenLook& look : kScreens) {

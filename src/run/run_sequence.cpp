@@ -12,6 +12,7 @@
 #include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "convert/json_record_writer.h"
+#include "kinds/recipe_kinds.h"
 #include "run/default_settings.h"
 #include "run/error_screens.h"
 #include "run/last_screen_notes.h"
@@ -29,6 +30,8 @@ namespace {
 
 // The box the converters show their counts in; a report goes below it.
 constexpr int kBoxTop = 4, kBoxBottom = 18, kBoxLeft = 20, kBoxRight = 61;
+static_assert(kBoxTop + 1 == kFirstBoxRow && kBoxBottom - 1 == kLastBoxRow,
+              "the converters' rows (kinds/recipe_kinds.h) are the rows inside the box");
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 

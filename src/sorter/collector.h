@@ -51,8 +51,11 @@ constexpr size_t kMaxRecipeLines = 200;
 /// Background of every sort-phase colour (blue).
 constexpr int kSortBackground = 1;
 
-/// Writes the buffer whole to `file`, empties it and draws the track's mark.
-void WriteRecipe(CollectContext& ctx, SortFileId file, Track track);
+/// Writes the buffer whole to `file`, empties it and draws the mark on the file's track.
+void WriteRecipe(CollectContext& ctx, SortFileId file);
+
+/// Sets the colour of the lines of a recipe bound for `file`, which its mark takes too.
+void SetKindColour(CollectContext& ctx, SortFileId file);
 
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {
@@ -62,8 +65,7 @@ struct PlainCollector {
   std::string_view second_line;  // the line after the marker must begin with it ("" = any)
   bool empty_line_after_end;     // an empty line follows the end line in the file
   ErrorScreenId screen;
-  SortFileId file;
-  Track track;  // its colour is that of every line read and of the mark
+  SortFileId file;  // its colour and track are the file's (kRecipeKinds)
 };
 
 /// The starts that a plain collector takes. Each has its row in the collector table (a
