@@ -1,6 +1,5 @@
 #include "run/error_screens.h"
 
-#include <algorithm>
 #include <iterator>
 #include <span>
 #include <string>
@@ -210,12 +209,20 @@ void ShowErrorScreen(Console& console, const RecipeFault& fault, std::string_vie
     screen.WriteLine(line.after);
   }
   if (file_name.empty()) return;
-  // Below the box, where no screen writes, and cut at the screen's edge: the line the
-  // screen names is a line of this file.
+  // Below the box, where no screen writes: the line the screen names is a line of this
+  // file. A name too long for the row moves to column 1 and then keeps its end, which
+  // tells the file.
   const Cursor cursor = screen.cursor();
   std::string text = std::string(kInputFileLabel).append(file_name);
-  text.resize(std::min<size_t>(text.size(), Screen::kCols + 1 - look.body_col));
-  screen.Locate(look.bottom + 1, look.body_col);
+  int col = look.body_col;
+  if (text.size() > static_cast<size_t>(Screen::kCols + 1 - col)) col = 1;
+  if (text.size() > static_cast<size_t>(Screen::kCols)) {
+    constexpr std::string_view kCut = "...";
+    const size_t kept = Screen::kCols - kInputFileLabel.size() - kCut.size();
+    text =
+        std::string(kInputFileLabel).append(kCut).append(file_name.substr(file_name.size() - kept));
+  }
+  screen.Locate(look.bottom + 1, col);
   screen.WriteText(text);
   screen.Locate(cursor.row, cursor.col);
 }

@@ -38,6 +38,15 @@ constexpr std::string_view kInputPrompt = "What is the name of the Input File? =
 // The set-aside count on the sort screen, below the key prompt.
 constexpr int kSetAsideRow = 24, kSetAsideCol = 17;
 
+// The options of the run but --lf, as typed: the command the line-feed hint gives keeps them.
+std::string OptionsBesidesLf(const RunOptions& options) {
+  std::string typed;
+  if (options.mmmmm_form) typed += " --mmmmm";
+  if (options.keep_going) typed += " -k";
+  if (options.json) typed += " --json";
+  return typed.empty() ? typed : typed.substr(1);
+}
+
 }  // namespace
 
 RunSequence::RunSequence(Console& console, RunOptions options)
@@ -141,7 +150,8 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
                         " set aside in " + std::string(kRejectsFileName));
     }
     console_.WaitForAnyKey();
-    notes = LastScreenNotes(sort_phase.notes(), files, options_.keep_going);
+    notes =
+        LastScreenNotes(sort_phase.notes(), files, options_.keep_going, OptionsBesidesLf(options_));
     input.Close();
     sort_files.CloseAll();
   }
