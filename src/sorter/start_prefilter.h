@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -52,10 +53,19 @@ inline constexpr StartTests kFarStartTests = [] {
   return tests;
 }();
 
-/// What the quick look between recipes (StartPrefilter) derives from kStartMarkers.
+/// What the quick look between recipes derives from a table of start markers.
 namespace prefilter {
 
 inline constexpr size_t kHeadSize = 4;  // the bytes of a line's head compared at once
+
+/// The rows of the table that are tested: the "MMMMM-----" form's only when asked for.
+constexpr bool IsTested(const StartMarker& marker, bool mmmmm_form) {
+  return mmmmm_form || marker.start != RecipeStart::kMealMasterMmmmm;
+}
+/// A tested marker that a line's first bytes decide on.
+constexpr bool IsTied(const StartMarker& marker, bool mmmmm_form) {
+  return IsTested(marker, mmmmm_form) && !marker.head().empty();
+}
 
 /// A marker tied to column 1 as the first look sees it: the first bytes of its head, and
 /// which of them count (all but for a head shorter than kHeadSize).
@@ -76,68 +86,63 @@ constexpr Head HeadOf(const StartMarker& marker) {
   return {std::bit_cast<uint32_t>(bytes), std::bit_cast<uint32_t>(care)};
 }
 
-/// Marker `i` is among `tests` and tied to column 1.
-constexpr bool IsTied(StartTests tests, size_t i) {
-  return (tests & TestBit(i)) != 0 && !kStartMarkers[i].head().empty();
-}
-
-/// How many first bytes the tied markers among `tests` begin with, and the most distinct
+/// How many first bytes the tied markers of a table begin with, and the most distinct
 /// heads that begin with one of them.
 struct Shape {
   size_t groups = 0;
   size_t group_size = 0;
   bool short_heads = false;  // a head shorter than kHeadSize
 };
-constexpr Shape ShapeOf(StartTests tests) {
+constexpr Shape ShapeOf(std::span<const StartMarker> markers) {
   Shape shape;
   std::array<size_t, 256> heads{};
-  for (size_t i = 0; i < kMarkerCount; ++i) {
-    if (!IsTied(tests, i)) continue;
-    const StartMarker& marker = kStartMarkers[i];
+  for (size_t i = 0; i < markers.size(); ++i) {
+    const StartMarker& marker = markers[i];
+    if (!IsTied(marker, true)) continue;
     bool repeat = false;  // the same head as an earlier marker's
     for (size_t j = 0; j < i; ++j) {
-      repeat = repeat || (IsTied(tests, j) && HeadOf(kStartMarkers[j]) == HeadOf(marker));
+      repeat = repeat || (IsTied(markers[j], true) && HeadOf(markers[j]) == HeadOf(marker));
     }
     if (repeat) continue;
-    if (heads[static_cast<unsigned char>(marker.head()[0])]++ == 0) ++shape.groups;
-    shape.group_size =
-        std::max(shape.group_size, heads[static_cast<unsigned char>(marker.head()[0])]);
+    const auto first = static_cast<unsigned char>(marker.head()[0]);
+    if (heads[first]++ == 0) ++shape.groups;
+    shape.group_size = std::max(shape.group_size, heads[first]);
     shape.short_heads = shape.short_heads || marker.head().size() < kHeadSize;
   }
   return shape;
 }
-inline constexpr Shape kShape = ShapeOf(kAllStartTests);
+
 inline constexpr uint8_t kNoGroup = 0xFF;
-static_assert(kShape.groups < kNoGroup);  // there are 256 bytes, and one value means none
-
 using Groups = std::array<uint8_t, 256>;
+template <Shape kShape>
 using Group = std::array<Head, kShape.group_size>;
-using Heads = std::array<Group, kShape.groups>;
 
-/// The heads of the markers tied to column 1 among `tests`, grouped by first byte, each
-/// group without repeats; unused places repeat the group's first head.
+/// The heads of the tied markers, grouped by first byte, each group without repeats;
+/// unused places repeat the group's first head.
+template <Shape kShape>
 struct Tables {
+  static_assert(kShape.groups < kNoGroup);  // there are 256 bytes, and one value means none
   Groups groups{};
-  Heads heads{};
+  std::array<Group<kShape>, kShape.groups> heads{};
 };
-constexpr Tables TablesFor(StartTests tests) {
-  Tables tables;
+template <Shape kShape>
+constexpr Tables<kShape> TablesFor(std::span<const StartMarker> markers, bool mmmmm_form) {
+  Tables<kShape> tables;
   for (uint8_t& group : tables.groups) group = kNoGroup;
   std::array<size_t, kShape.groups> sizes{};
   size_t groups = 0;
-  for (size_t i = 0; i < kMarkerCount; ++i) {
-    if (!IsTied(tests, i)) continue;
-    const StartMarker& marker = kStartMarkers[i];
+  for (const StartMarker& marker : markers) {
+    if (!IsTied(marker, mmmmm_form)) continue;
     uint8_t& group = tables.groups[static_cast<unsigned char>(marker.head()[0])];
     if (group == kNoGroup) group = static_cast<uint8_t>(groups++);
-    Group& members = tables.heads[group];
+    Group<kShape>& members = tables.heads[group];
     const auto used = members.begin() + static_cast<std::ptrdiff_t>(sizes[group]);
     if (std::find(members.begin(), used, HeadOf(marker)) == used) {
       members[sizes[group]++] = HeadOf(marker);
     }
   }
   for (size_t group = 0; group < groups; ++group) {
-    Group& members = tables.heads[group];
+    Group<kShape>& members = tables.heads[group];
     std::fill(members.begin() + static_cast<std::ptrdiff_t>(sizes[group]), members.end(),
               members[0]);
   }
@@ -152,18 +157,22 @@ struct Far {
   size_t text_size = 0;  // its text's length
   char letter = 0;       // its text's first letter
 };
-inline constexpr size_t kFarCount = static_cast<size_t>(std::popcount(kFarStartTests));
-inline constexpr std::array<Far, kFarCount> kFar = [] {
-  std::array<Far, kFarCount> far{};
+constexpr size_t FarCount(std::span<const StartMarker> markers) {
+  return static_cast<size_t>(std::ranges::count_if(
+      markers, [](const StartMarker& marker) { return marker.head().empty(); }));
+}
+template <size_t kCount>
+constexpr std::array<Far, kCount> FarMarkers(std::span<const StartMarker> markers) {
+  std::array<Far, kCount> far{};
   size_t n = 0;
-  for (const StartMarker& marker : kStartMarkers) {
+  for (const StartMarker& marker : markers) {
     if (!marker.head().empty()) continue;
     far[n++] = {static_cast<size_t>(marker.first_col) - 1,
                 static_cast<size_t>(marker.last_col - marker.first_col) + 1, marker.min_size(),
                 marker.text.size(), marker.text[0]};
   }
   return far;
-}();
+}
 
 /// False for a line that cannot hold `far`: its first letter is looked for in the columns
 /// it may begin at.
@@ -182,28 +191,25 @@ bool MayHoldFar(std::string_view line) {
     return std::memchr(line.data() + far.offset, far.letter, last - far.offset + 1) != nullptr;
   }
 }
-template <size_t... I>
-bool MayHoldFarMarkers(std::string_view line, std::index_sequence<I...>) {
+template <const auto& kFar, size_t... I>
+bool MayHoldAnyFar(std::string_view line, std::index_sequence<I...>) {
   return (MayHoldFar<kFar[I]>(line) || ...);
 }
-
-inline constexpr Tables kTablesPlain = TablesFor(StartTestsFor(false));
-inline constexpr Tables kTablesMmmmm = TablesFor(StartTestsFor(true));
 
 }  // namespace prefilter
 
 /// A first look at a line between recipes, cheap enough for every line of mail: false only
-/// for a line in which ExamineLineBetweenRecipes would find no start. Most mail lines begin
-/// with bytes no marker tied to column 1 begins with, and lack the first letter of the
-/// markers away from it in the columns they may stand at. Its tables are derived from
-/// kStartMarkers, whatever rows it holds.
-class StartPrefilter {
+/// for a line on which a marker of `kMarkers` may hold. Most mail lines begin with bytes no
+/// marker tied to column 1 begins with, and lack the first letter of the markers away from
+/// it in the columns they may stand at. Its tables are derived from `kMarkers`, whatever
+/// rows it holds.
+template <const auto& kMarkers>
+class BasicStartPrefilter {
  public:
   static constexpr size_t kHeadSize = prefilter::kHeadSize;
 
-  explicit StartPrefilter(bool mmmmm_form) {
-    const prefilter::Tables& tables =
-        mmmmm_form ? prefilter::kTablesMmmmm : prefilter::kTablesPlain;
+  explicit BasicStartPrefilter(bool mmmmm_form) {
+    const Tables& tables = mmmmm_form ? kTablesMmmmm : kTablesPlain;
     group_of_first_byte_ = tables.groups;
     heads_ = tables.heads;
   }
@@ -216,7 +222,7 @@ class StartPrefilter {
         std::memcpy(&head, line.data(), sizeof head);
         if (AnyHeadMatches(heads_[group], head)) return true;
       }
-    } else if constexpr (prefilter::kShape.short_heads) {
+    } else if constexpr (kShape.short_heads) {
       // A line shorter than the bytes compared may still hold a marker of a short head.
       if (!line.empty()) {
         const uint8_t group = group_of_first_byte_[static_cast<unsigned char>(line[0])];
@@ -232,15 +238,22 @@ class StartPrefilter {
 
   /// False for a line that cannot hold any marker away from column 1.
   static bool MayHoldFarMarker(std::string_view line) {
-    return prefilter::MayHoldFarMarkers(line, std::make_index_sequence<prefilter::kFarCount>());
+    return prefilter::MayHoldAnyFar<kFar>(line, std::make_index_sequence<kFar.size()>());
   }
 
  private:
+  static constexpr prefilter::Shape kShape = prefilter::ShapeOf(kMarkers);
+  using Tables = prefilter::Tables<kShape>;
+  using Group = prefilter::Group<kShape>;
+  static constexpr Tables kTablesPlain = prefilter::TablesFor<kShape>(kMarkers, false);
+  static constexpr Tables kTablesMmmmm = prefilter::TablesFor<kShape>(kMarkers, true);
+  static constexpr auto kFar = prefilter::FarMarkers<prefilter::FarCount(kMarkers)>(kMarkers);
+
   /// Compared all at once, without a branch for each.
-  static bool AnyHeadMatches(const prefilter::Group& group, uint32_t head) {
+  static bool AnyHeadMatches(const Group& group, uint32_t head) {
     unsigned hits = 0;
     for (const prefilter::Head& tied : group) {
-      if constexpr (prefilter::kShape.short_heads) {
+      if constexpr (kShape.short_heads) {
         hits |= static_cast<unsigned>((head & tied.care) == tied.bytes);
       } else {
         hits |= static_cast<unsigned>(head == tied.bytes);
@@ -252,7 +265,13 @@ class StartPrefilter {
   // For each byte, the group of heads of the markers tied to column 1 that begin with it.
   prefilter::Groups group_of_first_byte_{};
   // The heads of those markers, by first byte; unused places repeat a head.
-  prefilter::Heads heads_{};
+  decltype(Tables::heads) heads_{};
+};
+
+/// The quick look for the start tests of kStartMarkers.
+class StartPrefilter : public BasicStartPrefilter<kStartMarkers> {
+ public:
+  using BasicStartPrefilter::BasicStartPrefilter;
 };
 
 }  // namespace druv
