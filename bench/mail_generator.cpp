@@ -219,7 +219,7 @@ const std::vector<std::string_view> kDenseRecipes[] = {
      "    ***** CHICKEN-FRIED STEAK WITH CREAM GRAVY                 *****",
      "    *****************************************************************",
      "",
-     "    Categories: MAIN DISH       BEEF        SOUTHERN",
+     "    Categories: MAIN DISH       BEEF            SOUTHERN",
      "",
      "    4  Cube steaks",
      "    1  cup flour",

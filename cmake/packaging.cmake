@@ -80,7 +80,7 @@ set(CPACK_PACKAGE_CONTACT "DRUV maintainers <druv@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sort recipes from mail by exchange format into QuikBook files")
 # One paragraph, its lines kept short as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "DRUV reads one mail text file in which recipes of seven exchange formats
+    "DRUV reads mail text files in which recipes of seven exchange formats
 (QuikBook, CompuChef, Meal-Master, MRS, Stevens, Vittles and a generic kind)
 stand among mail text, sorts them by format into sort files, and converts them
 into QuikBook import files, on an 80x25 text screen. When standard input is not

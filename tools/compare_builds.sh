@@ -9,8 +9,9 @@
 # them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, and a copy of
 # the recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end
 # mark. Every input runs under each of the 27 DRUV.CFG settings of 0, 1 and 2 without
-# options, and under three of them with --lf, --mmmmm and --lf --mmmmm. JOBS runs go at
-# once (4); the folders are made in build/. Prints each difference, and exits 1 when there was one.
+# options, and under three of them with --lf, --mmmmm and --lf --mmmmm (and --json, alone
+# and with the other two, when both builds have it). JOBS runs go at once (4); the folders
+# are made in build/. Prints each difference, and exits 1 when there was one.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -80,12 +81,18 @@ export old new work
 export inputs_list
 inputs_list=$(printf '%s\n' "${inputs[@]}")
 
+option_sets=(--lf --mmmmm "--lf --mmmmm")
+# --json where both builds have it.
+if "$old" --help | grep -q -- --json && "$new" --help | grep -q -- --json; then
+  option_sets+=(--json "--lf --mmmmm --json")
+fi
+
 cases=()
 for i in "${!inputs[@]}"; do
   for a in 0 1 2; do for b in 0 1 2; do for c in 0 1 2; do
     cases+=("$i $a,$b,$c -")
   done; done; done
-  for options in --lf --mmmmm "--lf --mmmmm"; do
+  for options in "${option_sets[@]}"; do
     for settings in 0,0,0 1,1,1 0,1,2; do
       cases+=("$i $settings ${options// /+}")
     done

@@ -64,10 +64,12 @@ class AnswerView {
   size_t shown_ = 0;  // glyphs the screen shows of the answer
 };
 
-/// The answer as the screen shows it: one glyph a character.
-void ShowAnswer(AnswerView& view, const LineEditor& editor) {
-  std::string glyphs = ShownText(editor.text());
-  view.Show(glyphs, ShownText(std::string_view(editor.text()).substr(0, editor.cursor())).size());
+/// Shows the answer, one glyph a character, with the cursor where the editor has it or,
+/// once the answer is `done`, after its end (where the line then ends).
+void ShowAnswer(AnswerView& view, const LineEditor& editor, bool done) {
+  const std::string glyphs = ShownText(editor.text());
+  const std::string_view before_cursor = std::string_view(editor.text()).substr(0, editor.cursor());
+  view.Show(glyphs, done ? glyphs.size() : ShownText(before_cursor).size());
 }
 
 /// Reads one answer key by key, echoing it as the editor changes it; ends on Enter or
@@ -82,11 +84,9 @@ std::string ReadTypedAnswer(Console& console) {
       RaiseStopFlag(SIGINT);
       CheckForStop();
     }
-    if (outcome == LineEditor::Outcome::kDone) {
-      view.Show(ShownText(editor.text()), ShownText(editor.text()).size());  // cursor at its end
-      return editor.text();
-    }
-    ShowAnswer(view, editor);
+    const bool done = outcome == LineEditor::Outcome::kDone;
+    ShowAnswer(view, editor, done);
+    if (done) return editor.text();
   }
 }
 

@@ -5,10 +5,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "console/interrupt.h"
 
 namespace druv {
+
+namespace {
+
+// Standard error is often the user's terminal: a control byte of a name there would be
+// obeyed, so it goes as '?', as it goes as a glyph to the screen.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+}  // namespace
 
 void HeadlessDevice::WaitForInputOrStop() {
   // A stop signal that lands just before a blocking read would otherwise wait for the
@@ -59,7 +75,7 @@ std::optional<std::string> HeadlessDevice::ReadAnswerLine() {
 }
 
 void HeadlessDevice::ReportFailure(const std::string& report) {
-  if (err_fd_ >= 0) WriteTo(err_fd_, "druv: " + report + "\n");
+  if (err_fd_ >= 0) WriteTo(err_fd_, "druv: " + Printable(report) + "\n");
 }
 
 void HeadlessDevice::NoteAfterEnd(const std::string& lines) {
@@ -68,7 +84,7 @@ void HeadlessDevice::NoteAfterEnd(const std::string& lines) {
   for (size_t start = 0; start < lines.size();) {
     size_t end = lines.find('\n', start);
     if (end == std::string::npos) end = lines.size();
-    text += "druv: " + lines.substr(start, end - start) + "\n";
+    text += "druv: " + Printable(std::string_view(lines).substr(start, end - start)) + "\n";
     start = end + 1;
   }
   WriteTo(err_fd_, text);

@@ -101,7 +101,11 @@ void KeyDecoder::FeedSequence(uint8_t byte, std::deque<Key>& keys) {
   }
   open_ += static_cast<char>(byte);
   if (!IsComplete(open_)) return;
-  keys.push_back(SequenceKey(open_));
+  if (open_ == "\x1b[0n" || open_ == "\x1b[3n") {  // "ready" or "malfunction": an answer
+    ++status_reports_;
+  } else {
+    keys.push_back(SequenceKey(open_));
+  }
   open_.clear();
 }
 

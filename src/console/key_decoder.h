@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "console/key.h"
 
@@ -25,14 +26,18 @@ class KeyDecoder {
   bool pending() const { return !open_.empty() || char_left_ > 0; }
   /// Forgets what is open, for input that is thrown away.
   void Reset();
+  /// How many answers to a status request (ESC [ 5 n) came since the last call. Such an
+  /// answer is the terminal's, not a key press: it never becomes a key.
+  int TakeStatusReports() { return std::exchange(status_reports_, 0); }
 
  private:
   void FeedSequence(uint8_t byte, std::deque<Key>& keys);
 
-  std::string open_;       // the bytes of the open escape sequence, from its ESC; or empty
-  Key char_;               // the UTF-8 character being read, while char_left_ > 0
-  int char_left_ = 0;      // its bytes still to come
-  bool after_cr_ = false;  // the byte before was a CR: a LF now ends the same Enter
+  std::string open_;        // the bytes of the open escape sequence, from its ESC; or empty
+  Key char_;                // the UTF-8 character being read, while char_left_ > 0
+  int char_left_ = 0;       // its bytes still to come
+  bool after_cr_ = false;   // the byte before was a CR: a LF now ends the same Enter
+  int status_reports_ = 0;  // answers to status requests, not taken yet
 };
 
 }  // namespace druv

@@ -14,16 +14,6 @@ constexpr uint8_t kFirstPassGlyph = 220;  // lower half block
 constexpr int kLabelColumn = 6;
 constexpr int64_t kStartCounter = 13;  // the label's last column: the first mark goes to 14
 
-constexpr std::array<TrackLook, kTrackCount> kTrackLooks = {{
-    {Track::kOther, "Other   ", 3, 15, 234},
-    {Track::kQuikBook, "QuikBook", 6, 10, 238},
-    {Track::kCompuChef, "CompChef", 9, 11, 228},
-    {Track::kMealMaster, "MealMast", 12, 13, 251},  // IMPORT.MMF's recipes: 14 (the collector)
-    {Track::kMrs, "MRS-Mast", 15, 12, 155},
-    {Track::kStevens, "Stevens ", 18, 13, 232},
-    {Track::kVittles, "Vittles ", 21, 3, 157},
-}};
-
 /// Where counter value `c` puts its mark on a track: three rows on the first pass, the
 /// same 227 places again on the second, then nothing.
 struct MarkPlace {
@@ -48,10 +38,6 @@ int Index(Track track) {
 }
 
 }  // namespace
-
-const std::array<TrackLook, kTrackCount>& TrackLooks() {
-  return kTrackLooks;
-}
 
 const TrackLook& LookOf(Track track) {
   return kTrackLooks[Index(track)];

@@ -2,44 +2,36 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/screen.h"
+#include "kinds/recipe_kinds.h"
 
 namespace druv {
 
 class Console;
 
-/// The seven progress tracks of the sort screen, in the order they are drawn.
-enum class Track { kOther, kQuikBook, kCompuChef, kMealMaster, kMrs, kStevens, kVittles };
-constexpr int kTrackCount = 7;
-
-/// Fixed look of one track.
-struct TrackLook {
-  Track track;
-  std::string_view label;  // 8 characters, drawn at column 6 of the label row
-  int label_row;           // the track uses this row and the two below
-  int colour;              // foreground on background 1, of the mark and the lines read
-  uint8_t second_glyph;    // drawn once the first pass is full
-};
-
-/// The track table: label, row, colour and second-pass glyph of every track.
-const std::array<TrackLook, kTrackCount>& TrackLooks();
+/// Label, row and second-pass glyph of every track, and of one (kinds/recipe_kinds.h).
+constexpr std::span<const TrackLook> TrackLooks() {
+  return kTrackLooks;
+}
 const TrackLook& LookOf(Track track);
 
-/// The seven track counters and their marks.
+/// The track counters and their marks, one track for each row of kTrackLooks. A mark is
+/// drawn in the current colours: those of the kind whose recipe it counts.
 class ProgressTracks {
  public:
   ProgressTracks() { Reset(); }
   /// Every counter back to 13, the last column of the label.
   void Reset();
-  /// Draws the seven labels in the current colours.
+  /// Draws the labels in the current colours.
   void DrawLabels(Screen& screen) const;
   /// Counts one more recipe and draws its mark in the current colours.
   void Advance(Screen& screen, Track track);
   /// Recipes sorted into the track so far.
   int64_t Count(Track track) const;
-  /// The end-of-input line (row 2) and the seven counts in front of the labels.
+  /// The end-of-input line (row 2) and the counts in front of the labels.
   void ShowSummary(Screen& screen, int64_t line_count) const;
 
  private:

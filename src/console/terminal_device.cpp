@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "console/cp437.h"
 #include "console/interrupt.h"
 #include "console/terminal_kind.h"
 
@@ -19,7 +20,13 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr auto kSequenceTimeout = milliseconds(50);  // a lone ESC is a key after this
-constexpr auto kToneBurstGap = milliseconds(500);    // a tone after a pause rings the bell
+// Asks the terminal to answer (ESC [ 0 n) once it has taken in everything sent before.
+constexpr char kStatusRequest[] = "\x1b[5n";
+// A terminal that has never answered may not answer at all: it then gets a frame this often.
+constexpr auto kUnansweredFrameGap = milliseconds(1000);
+// On the way out, how long an answer still owed is waited for, so it does not reach the shell.
+constexpr auto kLastAnswerWait = milliseconds(300);
+constexpr auto kToneBurstGap = milliseconds(500);  // a tone after a pause rings the bell
 constexpr double kTicksPerSecond = 18.2;
 constexpr double kLongestTone = 60.0;  // seconds; a guard against absurd durations
 
@@ -40,6 +47,7 @@ TerminalDevice::TerminalDevice(int in_fd, int out_fd, milliseconds frame_interva
       out_fd_(out_fd),
       raw_(in_fd, out_fd),
       renderer_(utf8),
+      utf8_(utf8),
       frame_interval_(frame_interval) {
   ReadWindowSize();
   Write(kClearWindow);
@@ -85,7 +93,7 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
   if (!now && !redraw_all_) {
     if (Clock::now() < next_frame_) return;
     if (drawn_ && screen.generation() == shown_generation_ && !resize_.Pending()) return;
-    if (OutputBehind()) {
+    if (TerminalBehind()) {
       // A slow link: the frame is dropped, not queued behind the last one, so the screen
       // shown stays about a frame behind and the work never waits for the terminal.
       next_frame_ = Clock::now() + frame_interval_;
@@ -93,6 +101,55 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
     }
   }
   Draw(screen);
+  if (!now) RequestStatus();
+}
+
+void TerminalDevice::RequestStatus() {
+  if (handed_back_ || output_gone_ || !drawn_) return;
+  Write(kStatusRequest);
+  ++answers_owed_;
+  last_request_ = Clock::now();
+}
+
+bool TerminalDevice::TerminalBehind() {
+  if (answers_owed_ > 0 && !input_gone_ && raw_.InForeground()) {
+    // The answers come with the keys; these wait in keys_ for the next key wait.
+    if (!ReadInput(0, nullptr)) input_gone_ = true;
+  }
+  if (answers_owed_ > 0 &&
+      (terminal_answers_ || Clock::now() - last_request_ < kUnansweredFrameGap)) {
+    return true;
+  }
+  return OutputBehind();
+}
+
+void TerminalDevice::TakeOwedAnswers() {
+  if (answers_owed_ == 0) return;
+  ReadAnswers(milliseconds(0));  // those that came while nothing was read
+  // A terminal that has let a request go unanswered for long will not answer it now.
+  bool answers = terminal_answers_ || Clock::now() - last_request_ < kUnansweredFrameGap;
+  if (answers) ReadAnswers(kLastAnswerWait);
+}
+
+void TerminalDevice::ReadAnswers(milliseconds most) {
+  if (input_gone_ || !raw_.InForeground()) return;  // reading from the background stops us
+  for (Clock::time_point end = Clock::now() + most; answers_owed_ > 0;) {
+    pollfd in{in_fd_, POLLIN, 0};
+    auto left = std::chrono::ceil<milliseconds>(end - Clock::now()).count();
+    if (poll(&in, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return;
+    unsigned char bytes[256];
+    ssize_t got = read(in_fd_, bytes, sizeof bytes);
+    if (got <= 0) return;
+    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], keys_);
+    NoteAnswers();
+  }
+}
+
+void TerminalDevice::NoteAnswers() {
+  int answers = decoder_.TakeStatusReports();
+  if (answers == 0) return;
+  terminal_answers_ = true;
+  answers_owed_ = std::max(0, answers_owed_ - answers);
 }
 
 bool TerminalDevice::OutputBehind() const {
@@ -189,6 +246,7 @@ bool TerminalDevice::ReadInput(int timeout_ms, const Screen* screen) {
     if (got == 0) return false;
     last_byte_ = Clock::now();
     for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], keys_);
+    NoteAnswers();
     return true;
   }
   return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
@@ -237,6 +295,9 @@ void TerminalDevice::HangUp() {
 }
 
 void TerminalDevice::DropTypedKeys() {
+  // Answers the terminal owes are read out with the keys, not flushed, so the count of
+  // those still to come stays true.
+  if (answers_owed_ > 0) ReadAnswers(milliseconds(0));
   tcflush(in_fd_, TCIFLUSH);
   keys_.clear();
   decoder_.Reset();
@@ -268,6 +329,7 @@ void TerminalDevice::PlayTone(int, double ticks) {
 void TerminalDevice::FollowJobControl() {
   bool stopped = suspend_.TakeStop();
   if (stopped) {
+    TakeOwedAnswers();
     // Below the last frame, so the shell's lines do not run over it.
     Write(HandBackBelowBytes());
     raw_.Pause();
@@ -298,6 +360,7 @@ void TerminalDevice::FinishAt(const Screen& screen, bool below) {
     Draw(screen);  // waits while the window is too small, unless on a stop signal
     const Cursor& cursor = screen.cursor();
     Write(stopping || below ? HandBackBelowBytes() : HandBackBytes(cursor.row, cursor.col));
+    TakeOwedAnswers();
   }
   raw_.Restore();
 }
@@ -305,8 +368,18 @@ void TerminalDevice::FinishAt(const Screen& screen, bool below) {
 void TerminalDevice::NoteAfterEnd(const std::string& lines) {
   // In the background the terminal belongs to the job in front.
   if (!finished_ || handed_back_ || !raw_.InForeground()) return;
+  // Glyphs, as on the screen: a name in the note never reaches the terminal as raw bytes.
   std::string text;
-  for (char c : lines) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : lines) {
+    const auto glyph = static_cast<uint8_t>(c);
+    if (c == '\n') {
+      text += "\r\n";
+    } else if (utf8_) {
+      text += Cp437ToUtf8(glyph);
+    } else {
+      text += Cp437ToAscii(glyph);
+    }
+  }
   Write(text + "\r\n");
 }
 

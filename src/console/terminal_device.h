@@ -48,7 +48,8 @@ class TerminalDevice : public Device {
   void PlayTone(int hz, double ticks) override;
   void Finish(const Screen& screen) override { FinishAt(screen, false); }
   void FinishBelow(const Screen& screen) override { FinishAt(screen, true); }
-  /// Writes the lines where Finish left the cursor, each ended by CR LF.
+  /// Writes the lines (code page 437 glyphs, as on the screen) where Finish left the
+  /// cursor, each ended by CR LF.
   void NoteAfterEnd(const std::string& lines) override;
 
  private:
@@ -63,6 +64,20 @@ class TerminalDevice : public Device {
   /// True while output sent before still waits in the terminal's queue (TIOCOUTQ), or the
   /// terminal can take no more without blocking.
   bool OutputBehind() const;
+  /// True while the terminal has not yet shown the last frame: it owes the answer to the
+  /// status request sent after it (a pseudo terminal's queue tells nothing), or its
+  /// output queue is not empty. A terminal that never answered gets a frame a second.
+  bool TerminalBehind();
+  /// Sends a status request after a throttled frame: its answer tells that the frame has
+  /// reached the terminal.
+  void RequestStatus();
+  /// Counts the answers the decoder found.
+  void NoteAnswers();
+  /// Before the terminal is handed back: reads the answers still owed, for a short while,
+  /// so they do not reach the shell as typed text.
+  void TakeOwedAnswers();
+  /// Reads input (keys go to keys_) until no answer is owed or `most` has passed.
+  void ReadAnswers(std::chrono::milliseconds most);
   /// Shows the notice and drops typed keys while the window is too small. False when a
   /// stop signal or the loss of the terminal ended the wait first.
   bool WaitForRoom();
@@ -91,6 +106,7 @@ class TerminalDevice : public Device {
   ResizeWatch resize_;
   SuspendWatch suspend_;
   TerminalRenderer renderer_;
+  bool utf8_;  // the terminal's character set is UTF-8, else glyphs go out as ASCII
   KeyDecoder decoder_;
   std::deque<Key> keys_;         // decoded, not yet handed out
   Clock::time_point last_byte_;  // when the keyboard last sent a byte
@@ -106,9 +122,12 @@ class TerminalDevice : public Device {
   std::chrono::milliseconds frame_interval_;  // about 30 frames a second by default
   Clock::time_point next_frame_;              // a throttled Present draws from here on
   Clock::time_point last_tone_end_;
-  bool toned_ = false;        // a tone has sounded, last_tone_end_ is valid
-  bool output_gone_ = false;  // a write failed for good: nothing more is sent
-  bool finished_ = false;     // Finish() has handed the terminal back
+  bool toned_ = false;              // a tone has sounded, last_tone_end_ is valid
+  bool output_gone_ = false;        // a write failed for good: nothing more is sent
+  bool finished_ = false;           // Finish() has handed the terminal back
+  int answers_owed_ = 0;            // status requests sent and not answered yet
+  bool terminal_answers_ = false;   // an answer to a status request has come
+  Clock::time_point last_request_;  // when the last status request was sent
 };
 
 /// The terminal device on `in_fd` (the keyboard, a terminal) and `out_fd` (the screen),

@@ -12,13 +12,8 @@
 
 namespace druv {
 
-constexpr ConverterSetup kCompuChefSetup = {"COMPCHEF",
-                                            "CC2QBOUT",
-                                            LineWriter::Mode::kEmpty,
-                                            "CompuChef recipes converted",
-                                            5,
-                                            StartUpOrder::kSettingsFilesLabel,
-                                            ReadFreeFormBody};
+constexpr ConverterSetup kCompuChefSetup =
+    SetupFor(SortFileId::kCompChef, StartUpOrder::kSettingsFilesLabel, ReadFreeFormBody);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "convert/export_record.h"
 #include "convert/import_file_writer.h"
 #include "convert/record.h"
+#include "kinds/recipe_kinds.h"
 #include "settings/settings.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
@@ -32,6 +33,19 @@ struct ConverterSetup {
   StartUpOrder order;
   BodyReader read_body = nullptr;  // none: every body line is a direction
 };
+
+/// The setup of the converter of `file`: its files, label and row are the file's row of
+/// kRecipeKinds.
+constexpr ConverterSetup SetupFor(SortFileId file, StartUpOrder order, BodyReader read_body) {
+  const RecipeKind& kind = KindOf(file);
+  return {kind.sort_file,
+          kind.output_file,
+          kind.output_appends ? LineWriter::Mode::kAppend : LineWriter::Mode::kEmpty,
+          kind.box_label,
+          kind.box_row,
+          order,
+          read_body};
+}
 
 /// True for the line that ended a recipe in the sort phase.
 using RecipeEndTest = bool (*)(std::string_view line);

@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "convert/converter_frame.h"
 #include "convert/record.h"
+#include "kinds/recipe_kinds.h"
 
 namespace druv {
 
@@ -17,14 +18,15 @@ using ConverterFunction = void (*)(Screen& screen);
 using ConverterAlsoFunction = void (*)(Screen& screen, RecordWriter& also);
 
 struct ConverterEntry {
+  SortFileId file;  // the sort file it reads, whose row of kRecipeKinds names the rest
   std::string_view name;
   ConverterFunction run;
-  const ConverterSetup* setup;  // its files, label and row
+  const ConverterSetup* setup;  // its files, label and row: SetupFor(file, ...)
   ConverterAlsoFunction run_also;
 
-  std::string_view output_file() const { return setup->output_file; }
+  constexpr std::string_view output_file() const { return KindOf(file).output_file; }
   /// Keeps what the output file holds (MM2QBOUT).
-  bool appends() const { return setup->output_mode == LineWriter::Mode::kAppend; }
+  constexpr bool appends() const { return KindOf(file).output_appends; }
 };
 
 void ConvertCompuChef(Screen& screen);
@@ -51,17 +53,27 @@ extern const ConverterSetup kOtherSetup;
 extern const ConverterSetup kStevensSetup;
 extern const ConverterSetup kVittlesSetup;
 
-/// The seven converters in the order the run calls them.
-constexpr std::array<ConverterEntry, 7> kConverters = {{
-    {"CompuChef", ConvertCompuChef, &kCompuChefSetup, ConvertCompuChef},
-    {"Meal-Master 6.2 and above", ConvertMealMaster62AndAbove, &kMealMaster62Setup,
-     ConvertMealMaster62AndAbove},
-    {"Meal-Master before 6.2", ConvertMealMasterBefore62, &kMealMasterBefore62Setup,
-     ConvertMealMasterBefore62},
-    {"MRS", ConvertMrs, &kMrsSetup, ConvertMrs},
-    {"Other", ConvertOther, &kOtherSetup, ConvertOther},
-    {"Stevens", ConvertStevens, &kStevensSetup, ConvertStevens},
-    {"Vittles", ConvertVittles, &kVittlesSetup, ConvertVittles},
+/// The converters in the order the run calls them: that of their rows in the box.
+constexpr std::array<ConverterEntry, kConverterCount> kConverters = {{
+    {SortFileId::kCompChef, "CompuChef", ConvertCompuChef, &kCompuChefSetup, ConvertCompuChef},
+    {SortFileId::kImportMmf, "Meal-Master 6.2 and above", ConvertMealMaster62AndAbove,
+     &kMealMaster62Setup, ConvertMealMaster62AndAbove},
+    {SortFileId::kMealMast, "Meal-Master before 6.2", ConvertMealMasterBefore62,
+     &kMealMasterBefore62Setup, ConvertMealMasterBefore62},
+    {SortFileId::kMrsMast, "MRS", ConvertMrs, &kMrsSetup, ConvertMrs},
+    {SortFileId::kOther, "Other", ConvertOther, &kOtherSetup, ConvertOther},
+    {SortFileId::kStevens, "Stevens", ConvertStevens, &kStevensSetup, ConvertStevens},
+    {SortFileId::kVittles, "Vittles", ConvertVittles, &kVittlesSetup, ConvertVittles},
 }};
+
+constexpr bool ConvertersFollowTheKinds() {
+  for (size_t i = 0; i < kConverters.size(); ++i) {
+    if (kConverters[i].file != kConvertedFiles[i]) return false;
+  }
+  return true;
+}
+static_assert(ConvertersFollowTheKinds(),
+              "kConverters needs one entry for each row of kRecipeKinds that has an output file, "
+              "in the order of their box rows");
 
 }  // namespace druv

@@ -73,7 +73,7 @@ void JsonRecordWriter::Write(Record& record) {
   bool first = true;
   for (const Record::Span ingredient : record.ingredients()) {
     if (!first) object_ += ',';
-    AppendString(record.text(ingredient));
+    AppendString(record.entry(ingredient));
     first = false;
   }
   object_ += ']';

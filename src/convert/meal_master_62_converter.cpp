@@ -7,13 +7,8 @@
 namespace druv {
 
 // Both Meal-Master converters append to MM2QBOUT: the program never empties it.
-constexpr ConverterSetup kMealMaster62Setup = {"IMPORT.MMF",
-                                               "MM2QBOUT",
-                                               LineWriter::Mode::kAppend,
-                                               "MealMaster Recipes 6.2 & ABOVE",
-                                               7,
-                                               StartUpOrder::kSettingsFilesLabel,
-                                               ReadMealMasterBody};
+constexpr ConverterSetup kMealMaster62Setup =
+    SetupFor(SortFileId::kImportMmf, StartUpOrder::kSettingsFilesLabel, ReadMealMasterBody);
 
 namespace {
 

@@ -7,13 +7,8 @@
 namespace druv {
 
 // Appends after the 6.2-and-above records of the same run.
-constexpr ConverterSetup kMealMasterBefore62Setup = {"MEALMAST",
-                                                     "MM2QBOUT",
-                                                     LineWriter::Mode::kAppend,
-                                                     "MealMaster Recipes LESS than 6.2",
-                                                     9,
-                                                     StartUpOrder::kSettingsFilesLabel,
-                                                     ReadMealMasterBody};
+constexpr ConverterSetup kMealMasterBefore62Setup =
+    SetupFor(SortFileId::kMealMast, StartUpOrder::kSettingsFilesLabel, ReadMealMasterBody);
 
 namespace {
 

@@ -12,13 +12,8 @@
 
 namespace druv {
 
-constexpr ConverterSetup kMrsSetup = {"MRS-MAST",
-                                      "MR2QBOUT",
-                                      LineWriter::Mode::kEmpty,
-                                      "MRS recipes converted",
-                                      11,
-                                      StartUpOrder::kSettingsLabelFiles,
-                                      ReadFreeFormBody};
+constexpr ConverterSetup kMrsSetup =
+    SetupFor(SortFileId::kMrsMast, StartUpOrder::kSettingsLabelFiles, ReadFreeFormBody);
 
 namespace {
 

@@ -12,13 +12,8 @@
 namespace druv {
 
 // The settings are loaded last, so a missing DRUV.CFG is met with the label shown.
-constexpr ConverterSetup kOtherSetup = {"OTHER",
-                                        "OT2QBOUT",
-                                        LineWriter::Mode::kEmpty,
-                                        "OTHER recipes converted",
-                                        13,
-                                        StartUpOrder::kFilesLabelSettings,
-                                        ReadFreeFormBody};
+constexpr ConverterSetup kOtherSetup =
+    SetupFor(SortFileId::kOther, StartUpOrder::kFilesLabelSettings, ReadFreeFormBody);
 
 namespace {
 

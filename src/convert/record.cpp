@@ -9,6 +9,7 @@ void Record::Clear() {
   line_count_ = 0;
   keywords_.clear();
   list_keywords_ = 0;
+  entries_.clear();
   ingredients_.clear();
   yield_ = {};
   body_begin_ = 0;
@@ -65,20 +66,15 @@ void Record::StyleKeywords(CaseStyle style) {
   ApplyCaseStyleInPlace(style, std::span<char>(text_).subspan(list.offset, list.size));
 }
 
-void Record::AddToIngredient(std::string_view text) {
-  text_.append(text);
-  ingredients_.back().size += text.size();
-}
-
 void Record::ExtendIngredient(size_t index, std::string_view more) {
   Span& entry = ingredients_[index];
-  if (entry.offset + entry.size != text_.size()) {
+  if (entry.offset + entry.size != entries_.size()) {
     // Not the last text added: the entry is copied to the end first.
-    const size_t offset = text_.size();
-    text_.append(text_, entry.offset, entry.size);
-    entry.offset = offset;
+    const std::string copy(this->entry(entry));
+    entry.offset = entries_.size();
+    entries_.append(copy);
   }
-  text_.append(more);
+  entries_.append(more);
   entry.size += more.size();
 }
 

@@ -82,17 +82,20 @@ class Record {
   void StyleKeywords(CaseStyle style);
 
   /// The servings or yield, as the recipe writes it.
-  void SetYield(std::string_view yield) { yield_ = Append(yield); }
+  void SetYield(std::string_view yield) { yield_ = AppendEntry(yield); }
   /// One entry of the ingredient list.
-  void AddIngredient(std::string_view text) { ingredients_.push_back(Append(text)); }
+  void AddIngredient(std::string_view text) { ingredients_.push_back(AppendEntry(text)); }
   /// Adds `more` to the end of entry `index`.
   void ExtendIngredient(size_t index, std::string_view more);
   /// The entries, to put in another order.
   std::span<Span> ingredient_order() { return ingredients_; }
   /// Starts an entry of the ingredient list; AddToIngredient fills it.
-  void BeginIngredient() { ingredients_.push_back({text_.size(), 0}); }
+  void BeginIngredient() { ingredients_.push_back({entries_.size(), 0}); }
   /// Adds `text` to the entry begun last; nothing may be added to the record in between.
-  void AddToIngredient(std::string_view text);
+  void AddToIngredient(std::string_view text) {
+    entries_.append(text);
+    ingredients_.back().size += text.size();
+  }
   /// Gives line `index` another role: a kText line that belongs to the ingredients or
   /// gives the yield.
   void SetRole(size_t index, Role role) { lines_[index].role = role; }
@@ -113,8 +116,12 @@ class Record {
   /// The first keyword list, or none.
   const Line* keyword_list() const;
   /// The servings or yield; empty when the recipe gives none.
-  std::string_view yield() const { return text(yield_); }
+  std::string_view yield() const { return entry(yield_); }
   std::span<const Span> ingredients() const { return ingredients_; }
+  /// The text of an ingredient entry.
+  std::string_view entry(Span span) const {
+    return std::string_view(entries_).substr(span.offset, span.size);
+  }
   /// Index of the first line after the recipe's start (0 when it has none): lines before
   /// it stood between two recipes of the sort file.
   size_t body_begin() const { return body_begin_; }
@@ -140,16 +147,24 @@ class Record {
     text_.append(text);
     return span;
   }
+  // The yield and the entries stand in a text of their own: they are made from views of
+  // the lines, which a text that grew under them would move.
+  Span AppendEntry(std::string_view text) {
+    const Span span{entries_.size(), text.size()};
+    entries_.append(text);
+    return span;
+  }
   /// Opens room for one more keyword at the end of the list opened last.
   Span AddKeywordRoom(size_t size);
 
   std::string text_;         // lines, keywords and entries, one after another
   std::vector<Line> lines_;  // room for lines; the first line_count_ are stored
   size_t line_count_ = 0;
-  std::vector<Span> keywords_;  // of every keyword list, one list after another
-  size_t list_keywords_ = 0;    // the first keyword of the list opened last
-  std::vector<Span> ingredients_;
-  Span yield_;
+  std::vector<Span> keywords_;     // of every keyword list, one list after another
+  size_t list_keywords_ = 0;       // the first keyword of the list opened last
+  std::string entries_;            // the yield and the ingredient entries
+  std::vector<Span> ingredients_;  // in entries_
+  Span yield_;                     // in entries_
   size_t body_begin_ = 0;
   bool started_ = false;
   int64_t start_line_ = 0;

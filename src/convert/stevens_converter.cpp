@@ -11,13 +11,8 @@
 
 namespace druv {
 
-constexpr ConverterSetup kStevensSetup = {"STEVENS",
-                                          "SS2QBOUT",
-                                          LineWriter::Mode::kEmpty,
-                                          "Stevens recipes converted",
-                                          15,
-                                          StartUpOrder::kSettingsFilesLabel,
-                                          ReadFreeFormBody};
+constexpr ConverterSetup kStevensSetup =
+    SetupFor(SortFileId::kStevens, StartUpOrder::kSettingsFilesLabel, ReadFreeFormBody);
 
 namespace {
 

@@ -12,13 +12,8 @@
 
 namespace druv {
 
-constexpr ConverterSetup kVittlesSetup = {"VITTLES",
-                                          "VT2QBOUT",
-                                          LineWriter::Mode::kEmpty,
-                                          "Vittles recipes converted",
-                                          17,
-                                          StartUpOrder::kSettingsLabelFiles,
-                                          ReadFreeFormBody};
+constexpr ConverterSetup kVittlesSetup =
+    SetupFor(SortFileId::kVittles, StartUpOrder::kSettingsLabelFiles, ReadFreeFormBody);
 
 namespace {
 

@@ -26,6 +26,14 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
+// An argument as a message shows it, on a terminal: its control bytes as '?', never obeyed.
+std::string Shown(std::string arg) {
+  std::replace_if(
+      arg.begin(), arg.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+  return arg;
+}
+
 const RunSwitch* FindRunSwitch(std::string_view arg) {
   for (const RunSwitch& option : kRunSwitches) {
     if (option.name == arg) return &option;
@@ -48,7 +56,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (const RunSwitch* option = options_done ? nullptr : FindRunSwitch(arg)) {
       result.options.*(option->option) = true;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option: " + arg);
+      return UsageError("unknown option: " + Shown(arg));
     } else if (result.options.input_file) {
       result.options.more_input_files.push_back(arg);
     } else {

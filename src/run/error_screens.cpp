@@ -1,6 +1,6 @@
 #include "run/error_screens.h"
 
-#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -164,6 +164,17 @@ constexpr ErrorScreenLook kScreens[] = {
      kVittlesBody},
 };
 
+constexpr bool ScreensFollowTheIds() {
+  for (size_t i = 0; i < std::size(kScreens); ++i) {
+    if (static_cast<size_t>(kScreens[i].id) != i) return false;
+  }
+  // An id past the table would have a title (FaultTitle names every id) but no screen.
+  return FaultTitle(static_cast<ErrorScreenId>(std::size(kScreens))).empty();
+}
+static_assert(ScreensFollowTheIds(),
+              "kScreens needs one row for each ErrorScreenId, in the enum's order: a new error "
+              "screen is its id, its FaultTitle (recipe_fault.h), its body here and its row");
+
 const ErrorScreenLook& LookOf(ErrorScreenId id) {
   for (const ErrorScreenLook& look : kScreens) {
     if (look.id == id) return look;
@@ -198,12 +209,20 @@ void ShowErrorScreen(Console& console, const RecipeFault& fault, std::string_vie
     screen.WriteLine(line.after);
   }
   if (file_name.empty()) return;
-  // Below the box, where no screen writes, and cut at the screen's edge: the line the
-  // screen names is a line of this file.
+  // Below the box, where no screen writes: the line the screen names is a line of this
+  // file. A name too long for the row moves to column 1 and then keeps its end, which
+  // tells the file.
   const Cursor cursor = screen.cursor();
   std::string text = std::string(kInputFileLabel).append(file_name);
-  text.resize(std::min<size_t>(text.size(), Screen::kCols + 1 - look.body_col));
-  screen.Locate(look.bottom + 1, look.body_col);
+  int col = look.body_col;
+  if (text.size() > static_cast<size_t>(Screen::kCols + 1 - col)) col = 1;
+  if (text.size() > static_cast<size_t>(Screen::kCols)) {
+    constexpr std::string_view kCut = "...";
+    const size_t kept = Screen::kCols - kInputFileLabel.size() - kCut.size();
+    text =
+        std::string(kInputFileLabel).append(kCut).append(file_name.substr(file_name.size() - kept));
+  }
+  screen.Locate(look.bottom + 1, col);
   screen.WriteText(text);
   screen.Locate(cursor.row, cursor.col);
 }

@@ -26,7 +26,8 @@ std::string ShellWord(const std::string& name) {
 
 // A file read as one line: the user needs to hear why and what to type instead. With one
 // input file the command to type is given whole.
-std::string OneLineHint(const std::string& input_name, OneLineShape shape, bool only_file) {
+std::string OneLineHint(const std::string& input_name, OneLineShape shape, bool only_file,
+                        std::string_view options) {
   const std::string name = ShellWord(input_name);
   std::string hint = name + " was read as one single line: its lines end in ";
   hint += shape == OneLineShape::kLineFeeds
@@ -35,8 +36,9 @@ std::string OneLineHint(const std::string& input_name, OneLineShape shape, bool 
                 "return that does not follow a line feed. ";
   hint += "To read its line feeds as line ends, ";
   if (!only_file) return hint + "run DRUV again with --lf.";
-  return hint + "run: druv --lf " + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") +
-         name;
+  hint += "run: druv --lf ";
+  if (!options.empty()) hint += std::string(options) + " ";
+  return hint + (!input_name.empty() && input_name[0] == '-' ? "-- " : "") + name;
 }
 
 std::string Plural(int64_t n, std::string_view one, std::string_view many) {
@@ -77,8 +79,10 @@ std::string CutOffNote(const SortNotes::CutOffRecipe& recipe, const std::string&
 }
 
 std::string EndMarkNote(const SortNotes::TextAfterEndMark& mark, const std::string& file) {
-  return file + " ends at an end mark (byte 26) after line " + std::to_string(mark.line) + "; " +
-         (mark.bytes_exact ? "" : "at least ") +
+  const std::string where = mark.line == 0 ? " begins with an end mark (byte 26); "
+                                           : " ends at an end mark (byte 26) after line " +
+                                                 std::to_string(mark.line) + "; ";
+  return file + where + (mark.bytes_exact ? "" : "at least ") +
          Plural(static_cast<int64_t>(mark.bytes), "byte after it was", "bytes after it were") +
          " not read.";
 }
@@ -95,11 +99,12 @@ int RowsOf(std::string_view note) {
 }  // namespace
 
 std::vector<std::string> LastScreenNotes(const SortNotes& notes,
-                                         const std::vector<std::string>& files, bool keep_going) {
+                                         const std::vector<std::string>& files, bool keep_going,
+                                         std::string_view options) {
   std::vector<std::string> out;
   if (notes.one_line_files.size() == 1) {
     const SortNotes::OneLineFile& file = notes.one_line_files[0];
-    out.push_back(OneLineHint(files[file.file], file.shape, files.size() == 1));
+    out.push_back(OneLineHint(files[file.file], file.shape, files.size() == 1, options));
   } else if (!notes.one_line_files.empty()) {
     out.push_back(OneLineFilesHint(notes.one_line_files, files));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen.h"
@@ -11,9 +12,11 @@ namespace druv {
 /// The notes of the last screen after a complete run, in the order they are shown, each
 /// a paragraph: files read as one single line first (the line-feed hint), then the recipes
 /// set aside (with `keep_going`), the recipes cut off and the text after end marks.
-/// `files` are the input files as named.
+/// `files` are the input files as named; `options` are the run's other options as typed
+/// ("--mmmmm -k"), which the command in the line-feed hint keeps.
 std::vector<std::string> LastScreenNotes(const SortNotes& notes,
-                                         const std::vector<std::string>& files, bool keep_going);
+                                         const std::vector<std::string>& files, bool keep_going,
+                                         std::string_view options = {});
 
 /// Writes `notes` from row 1, one after another, wrapped between words, and no further
 /// than row 24: notes that do not fit are counted on the last row instead.

@@ -12,6 +12,7 @@
 #include "console/word_wrap.h"
 #include "convert/converters.h"
 #include "convert/json_record_writer.h"
+#include "kinds/recipe_kinds.h"
 #include "run/default_settings.h"
 #include "run/error_screens.h"
 #include "run/last_screen_notes.h"
@@ -29,11 +30,22 @@ namespace {
 
 // The box the converters show their counts in; a report goes below it.
 constexpr int kBoxTop = 4, kBoxBottom = 18, kBoxLeft = 20, kBoxRight = 61;
+static_assert(kBoxTop + 1 == kFirstBoxRow && kBoxBottom - 1 == kLastBoxRow,
+              "the converters' rows (kinds/recipe_kinds.h) are the rows inside the box");
 
 constexpr std::string_view kInputPrompt = "What is the name of the Input File? =*---> ";
 
 // The set-aside count on the sort screen, below the key prompt.
 constexpr int kSetAsideRow = 24, kSetAsideCol = 17;
+
+// The options of the run but --lf, as typed: the command the line-feed hint gives keeps them.
+std::string OptionsBesidesLf(const RunOptions& options) {
+  std::string typed;
+  if (options.mmmmm_form) typed += " --mmmmm";
+  if (options.keep_going) typed += " -k";
+  if (options.json) typed += " --json";
+  return typed.empty() ? typed : typed.substr(1);
+}
 
 }  // namespace
 
@@ -138,7 +150,8 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
                         " set aside in " + std::string(kRejectsFileName));
     }
     console_.WaitForAnyKey();
-    notes = LastScreenNotes(sort_phase.notes(), files, options_.keep_going);
+    notes =
+        LastScreenNotes(sort_phase.notes(), files, options_.keep_going, OptionsBesidesLf(options_));
     input.Close();
     sort_files.CloseAll();
   }

@@ -15,17 +15,17 @@ namespace {
 // clang-format off
 constexpr PlainCollector kPlainCollectors[] = {
     // start, end lines, fault line, second line;
-    // empty line after the end line, error screen, sort file, track
+    // empty line after the end line, error screen, sort file
     {RecipeStart::kCompuChef, kCompuChefBlock.ends, "--- ", "",
-     true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef, Track::kCompuChef},
+     true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef},
     {RecipeStart::kMrs,       kMrsBlock.ends,       "",     "",
-     false, ErrorScreenId::kMrs,       SortFileId::kMrsMast,  Track::kMrs},
+     false, ErrorScreenId::kMrs,       SortFileId::kMrsMast},
     {RecipeStart::kOther,     kOtherBlock.ends,     "",     "",
-     false, ErrorScreenId::kOther,     SortFileId::kOther,    Track::kOther},
+     false, ErrorScreenId::kOther,     SortFileId::kOther},
     {RecipeStart::kStevens,   kStevensBlock.ends,   "",     "%%%%%  ",
-     false, ErrorScreenId::kStevens,   SortFileId::kStevens,  Track::kStevens},
+     false, ErrorScreenId::kStevens,   SortFileId::kStevens},
     {RecipeStart::kVittles,   kVittlesBlock.ends,   "",     "",
-     false, ErrorScreenId::kVittles,   SortFileId::kVittles,  Track::kVittles},
+     false, ErrorScreenId::kVittles,   SortFileId::kVittles},
 };
 // clang-format on
 
@@ -57,10 +57,14 @@ bool IsTerminator(const PlainCollector& collector, std::string_view line) {
 
 }  // namespace
 
-void WriteRecipe(CollectContext& ctx, SortFileId file, Track track) {
+void WriteRecipe(CollectContext& ctx, SortFileId file) {
   ctx.files.Get(file).WriteRaw(ctx.buffer.bytes());
   ctx.buffer.Clear();
-  ctx.tracks.Advance(ctx.input.ScreenForDrawing(), track);
+  ctx.tracks.Advance(ctx.input.ScreenForDrawing(), KindOf(file).track);
+}
+
+void SetKindColour(CollectContext& ctx, SortFileId file) {
+  ctx.input.SetColour(KindOf(file).colour, kSortBackground);
 }
 
 const PlainCollector& PlainCollectorFor(RecipeStart start) {
@@ -74,7 +78,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
-  ctx.input.SetColour(LookOf(collector.track).colour, kSortBackground);
+  SetKindColour(ctx, collector.file);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);
@@ -96,7 +100,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   buffer.ReplaceLast(kBlankLine);
   buffer.Push(ctx.input.current());
   if (collector.empty_line_after_end) buffer.Push("");
-  return CollectResult::Collected(collector.file, collector.track);
+  return CollectResult::Collected(collector.file);
 }
 
 }  // namespace druv

@@ -40,15 +40,10 @@ struct CollectResult {
   Kind kind = kDone;
   RecipeFault fault{};
   SortFileId file = SortFileId::kQuikBook;  // where a recipe collected goes
-  Track track = Track::kOther;              // and the track that counts it
 
   static CollectResult Done() { return {}; }
-  static CollectResult Collected(SortFileId file, Track track) {
-    return {kCollected, {}, file, track};
-  }
-  static CollectResult EndedByStart(SortFileId file, Track track) {
-    return {kEndedByStart, {}, file, track};
-  }
+  static CollectResult Collected(SortFileId file) { return {kCollected, {}, file}; }
+  static CollectResult EndedByStart(SortFileId file) { return {kEndedByStart, {}, file}; }
   static CollectResult InputEnded() { return {kInputEnded}; }
   static CollectResult ExamineCurrent() { return {kExamineCurrent}; }
   static CollectResult Fault(ErrorScreenId screen, int64_t line) {
@@ -61,9 +56,12 @@ constexpr size_t kMaxRecipeLines = 200;
 /// Background of every sort-phase colour (blue).
 constexpr int kSortBackground = 1;
 
-/// Writes the buffer whole to `file`, empties it and draws the track's mark: the sort phase
-/// does so with each recipe a collector hands back.
-void WriteRecipe(CollectContext& ctx, SortFileId file, Track track);
+/// Writes the buffer whole to `file`, empties it and draws the mark on the file's track:
+/// the sort phase does so with each recipe a collector hands back.
+void WriteRecipe(CollectContext& ctx, SortFileId file);
+
+/// Sets the colour of the lines of a recipe bound for `file`, which its mark takes too.
+void SetKindColour(CollectContext& ctx, SortFileId file);
 
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {
@@ -73,8 +71,7 @@ struct PlainCollector {
   std::string_view second_line;  // the line after the marker must begin with it ("" = any)
   bool empty_line_after_end;     // an empty line follows the end line in the file
   ErrorScreenId screen;
-  SortFileId file;
-  Track track;  // its colour is that of every line read and of the mark
+  SortFileId file;  // its colour and track are the file's (kRecipeKinds)
 };
 
 /// The starts that a plain collector takes. Each has its row in the collector table (a

@@ -11,18 +11,12 @@ namespace druv {
 
 namespace {
 
-// The Meal-Master track shows a recipe for MEALMAST in the track's colour, and one for
-// IMPORT.MMF (6.2 and above) in yellow.
-constexpr int kImportMmfColour = 14;
-
-// What a header-entry recipe becomes, by the version its header names.
+// What a header-entry recipe becomes, by the version its header names. The Meal-Master
+// track shows it in the colour of its sort file: MEALMAST's, or IMPORT.MMF's (yellow).
 struct MealMasterVersion {
   std::string_view header;
   std::string_view closing;
   SortFileId file;
-  int colour() const {
-    return file == SortFileId::kImportMmf ? kImportMmfColour : LookOf(Track::kMealMaster).colour;
-  }
 };
 constexpr MealMasterVersion kVersion614 = {kMealMasterHeader614, kDashLine77,
                                            SortFileId::kMealMast};
@@ -135,6 +129,8 @@ bool IsSectionLine(std::string_view line) {
 
 // A line of five or more dashes and nothing else but trailing blanks.
 bool IsDashesOnly(std::string_view line) {
+  // Asked of every line of a header-form recipe: most fail at their first byte.
+  if (!line.starts_with('-')) return false;
   const std::string_view text = TrimTrailingBlanks(line);
   return text.size() >= kSectionRule.size() &&
          text.find_first_not_of('-') == std::string_view::npos;
@@ -227,17 +223,15 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterColumns, input.line_no());
     }
   }
-  ctx.input.SetColour(version.colour(), kSortBackground);
+  SetKindColour(ctx, version.file);
   if (ended_by_start && end_line.lines != 0) {
     // Ended as the later forms end: its own end line was the last line before the blank
     // lines, and the closing line takes its place.
     buffer.GoBackTo(end_line);
   }
   buffer.Push(version.closing);
-  if (ended_by_start && !at_file_end) {
-    return CollectResult::EndedByStart(version.file, Track::kMealMaster);
-  }
-  return CollectResult::Collected(version.file, Track::kMealMaster);
+  if (ended_by_start && !at_file_end) return CollectResult::EndedByStart(version.file);
+  return CollectResult::Collected(version.file);
 }
 
 namespace {
@@ -275,7 +269,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   const int64_t start_line = input.line_no();
   input.ReplaceCurrent(kMealMasterHeader62);
   buffer.Clear();
-  input.SetColour(kImportMmfColour, kSortBackground);
+  SetKindColour(ctx, SortFileId::kImportMmf);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
@@ -293,9 +287,9 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
   }
   buffer.Push(kDashLine79);
   if (NextStartOf(input, ctx.mmmmm_form) != RecipeStart::kNone) {
-    return CollectResult::EndedByStart(SortFileId::kImportMmf, Track::kMealMaster);
+    return CollectResult::EndedByStart(SortFileId::kImportMmf);
   }
-  return CollectResult::Collected(SortFileId::kImportMmf, Track::kMealMaster);
+  return CollectResult::Collected(SortFileId::kImportMmf);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   RecipeBuffer& buffer = ctx.buffer;
   const int64_t start_line = input.line_no();
   buffer.Clear();
-  input.SetColour(LookOf(Track::kQuikBook).colour, kSortBackground);
+  SetKindColour(ctx, SortFileId::kQuikBook);
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
@@ -108,7 +108,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   }
   buffer.ReplaceLast(kBlankLine);
   buffer.Push(input.current());
-  return CollectResult::Collected(SortFileId::kQuikBook, Track::kQuikBook);
+  return CollectResult::Collected(SortFileId::kQuikBook);
 }
 
 }  // namespace druv

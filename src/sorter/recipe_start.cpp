@@ -5,9 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
@@ -20,53 +19,24 @@ namespace druv {
 
 namespace {
 
-// One start test: `text` at one of columns `first_col`..`last_col`, on a line that begins
-// with `prefix` (when one is given). The lowest matching column is reported.
-struct StartMarker {
-  std::string_view prefix;
-  std::string_view text;
-  int first_col;
-  int last_col;
-  RecipeStart start;
-};
-
-constexpr int kAnyColumn = std::numeric_limits<int>::max();  // as far as the line goes
-
-// The order is the order of the tests: the first that holds decides.
-constexpr StartMarker kStartMarkers[] = {
-    {"", "Recipe Ext", 12, 18, RecipeStart::kMealMasterHeader},
-    {"-----", "Meal-Master", 6, 69, RecipeStart::kMealMasterDashes},
-    {"MMMMM-----", "Meal-Master", 11, kAnyColumn, RecipeStart::kMealMasterMmmmm},
-    {"", "-Begin", 1, 1, RecipeStart::kQuikBook},
-    {"", " -Begin", 1, 1, RecipeStart::kQuikBook},
-    {"", "-begin recipe export-", 1, 1, RecipeStart::kQuikBookLowerCase},
-    {"", kCompuChefBlock.start, 1, 1, RecipeStart::kCompuChef},
-    {"", "     *********", 1, 1, RecipeStart::kCompuChefShifted},
-    {"", kMrsBlock.start, 1, 1, RecipeStart::kMrs},
-    {"", kVittlesBlock.start, 1, 1, RecipeStart::kVittles},
-    {"", kOtherBlock.start, 1, 1, RecipeStart::kOther},
-    {"", kStevensBlock.start, 1, 1, RecipeStart::kStevens},
-};
-
 // The byte a line must begin with for `marker` to hold, or 0 when the marker stands away
 // from column 1 behind any byte.
 constexpr unsigned char FirstByteOf(const StartMarker& marker) {
-  if (!marker.prefix.empty()) return static_cast<unsigned char>(marker.prefix[0]);
-  return marker.first_col == 1 ? static_cast<unsigned char>(marker.text[0]) : 0;
+  return marker.head().empty() ? 0 : static_cast<unsigned char>(marker.head()[0]);
 }
 
-constexpr size_t kMarkerCount = std::size(kStartMarkers);
-static_assert(kMarkerCount <= 16, "the candidate sets are 16 bits wide");
+// As narrow as the table allows: the candidates of a line are looked up for every line.
+using CandidateSet = std::conditional_t<kMarkerCount <= 16, uint16_t, StartTests>;
 
 // For each first byte of a line, the markers that can hold on it, as bits in table order.
 // A marker tied to column 1 needs its own first byte; the others may hold behind any.
 // Most lines begin with a byte no tied marker begins with, and meet one test only.
-constexpr std::array<uint16_t, 256> kCandidates = [] {
-  std::array<uint16_t, 256> candidates{};
+constexpr std::array<CandidateSet, 256> kCandidates = [] {
+  std::array<CandidateSet, 256> candidates{};
   for (size_t i = 0; i < kMarkerCount; ++i) {
     const unsigned char first = FirstByteOf(kStartMarkers[i]);
     for (size_t byte = 0; byte < 256; ++byte) {
-      if (first == 0 || byte == first) candidates[byte] |= static_cast<uint16_t>(1u << i);
+      if (first == 0 || byte == first) candidates[byte] |= static_cast<CandidateSet>(TestBit(i));
     }
   }
   return candidates;
@@ -84,27 +54,14 @@ constexpr std::array<MarkerHead, kMarkerCount> kHeads = [] {
   std::array<MarkerHead, kMarkerCount> heads{};
   for (size_t i = 0; i < kMarkerCount; ++i) {
     const StartMarker& marker = kStartMarkers[i];
-    std::string_view begins = !marker.prefix.empty()  ? marker.prefix
-                              : marker.first_col == 1 ? marker.text
-                                                      : std::string_view();
+    const std::string_view begins = marker.head();
     const size_t count = std::min<size_t>(begins.size(), 16);
     for (size_t j = 0; j < count; ++j) heads[i].bytes[j] = begins[j];
     heads[i].care = static_cast<uint32_t>((uint64_t{1} << count) - 1);
-    heads[i].min_size = std::max(marker.prefix.size(), marker.first_col - 1 + marker.text.size());
+    heads[i].min_size = marker.min_size();
   }
   return heads;
 }();
-
-// The tests made on every line, and those made too when the later Meal-Master form is
-// asked for.
-constexpr uint16_t kMmmmmTest = [] {
-  for (size_t i = 0; i < kMarkerCount; ++i) {
-    if (kStartMarkers[i].start == RecipeStart::kMealMasterMmmmm) return uint16_t(1u << i);
-  }
-  return uint16_t{0};
-}();
-static_assert(kMmmmmTest != 0);
-constexpr uint16_t kAllTests = static_cast<uint16_t>((1u << kMarkerCount) - 1);
 
 constexpr bool IsMealMasterMarker(const StartMarker& marker) {
   return marker.start == RecipeStart::kMealMasterHeader ||
@@ -113,16 +70,16 @@ constexpr bool IsMealMasterMarker(const StartMarker& marker) {
 }
 // The Meal-Master tests come first, so none of the others can hold before them: making
 // only these tells what the whole row of tests would.
-constexpr uint16_t kMealMasterTests = [] {
-  uint16_t tests = 0;
+constexpr StartTests kMealMasterTests = [] {
+  StartTests tests = 0;
   for (size_t i = 0; i < kMarkerCount && IsMealMasterMarker(kStartMarkers[i]); ++i) {
-    tests |= static_cast<uint16_t>(1u << i);
+    tests |= TestBit(i);
   }
   return tests;
 }();
 static_assert(std::ranges::count_if(kStartMarkers, IsMealMasterMarker) ==
                   std::popcount(kMealMasterTests),
-              "the Meal-Master tests come before all others");
+              "the Meal-Master rows come first in kStartMarkers: put the new row after them");
 
 constexpr size_t kQuotedColumns = 9;  // a quote mark in columns 1-9 marks a quoted line
 
@@ -216,78 +173,12 @@ class LineHead {
   char bytes_[16] = {};
 };
 
-// The Meal-Master header test, "Recipe Ext" in one of columns 12-18, is tied to no first
-// byte, so every line meets it, and for most lines it is the only test: the prefilter's
-// quick look at those columns rules most of them out.
-constexpr size_t kHeaderTest = 0;
-constexpr const StartMarker& kHeaderMarker = kStartMarkers[kHeaderTest];
-constexpr size_t kHeaderFirst = static_cast<size_t>(kHeaderMarker.first_col) - 1;
-constexpr size_t kHeaderColumns =
-    static_cast<size_t>(kHeaderMarker.last_col - kHeaderMarker.first_col) + 1;
-static_assert(kHeaderMarker.prefix.empty() && kHeaderColumns <= 8 &&
-              kHeaderFirst + 8 <= kHeads[kHeaderTest].min_size);
-
-// The prefilter's heads of the markers tied to column 1 among `tests`, grouped by first
-// byte, each group without repeats; `fits` is false when the groups overflow the tables.
-struct PrefilterTables {
-  StartPrefilter::Groups groups{};
-  StartPrefilter::Heads heads{};
-  bool fits = true;
-};
-
-constexpr PrefilterTables BuildPrefilterTables(unsigned tests) {
-  PrefilterTables tables;
-  for (uint8_t& group : tables.groups) group = StartPrefilter::kNoGroup;
-  std::array<size_t, StartPrefilter::kGroups> sizes{};
-  size_t groups = 0;
-  for (size_t i = 0; i < kMarkerCount; ++i) {
-    const unsigned char first = FirstByteOf(kStartMarkers[i]);
-    if ((tests & (1u << i)) == 0 || first == 0) continue;
-    const MarkerHead& head = kHeads[i];
-    if (static_cast<size_t>(std::popcount(head.care)) < StartPrefilter::kHeadSize) {
-      tables.fits = false;  // a head shorter than the bytes compared
-      return tables;
-    }
-    // The four bytes as a line's head loads them.
-    const uint32_t bytes = std::bit_cast<uint32_t>(
-        std::array<char, 4>{head.bytes[0], head.bytes[1], head.bytes[2], head.bytes[3]});
-    uint8_t& group = tables.groups[first];
-    if (group == StartPrefilter::kNoGroup) {
-      if (groups == StartPrefilter::kGroups) {
-        tables.fits = false;
-        return tables;
-      }
-      group = static_cast<uint8_t>(groups++);
-    }
-    auto& members = tables.heads[group];
-    const auto used = members.begin() + static_cast<std::ptrdiff_t>(sizes[group]);
-    if (std::find(members.begin(), used, bytes) != used) continue;
-    if (sizes[group] == StartPrefilter::kGroupSize) {
-      tables.fits = false;
-      return tables;
-    }
-    members[sizes[group]++] = bytes;
-  }
-  for (size_t group = 0; group < groups; ++group) {
-    auto& members = tables.heads[group];
-    std::fill(members.begin() + static_cast<std::ptrdiff_t>(sizes[group]), members.end(),
-              members[0]);
-  }
-  return tables;
-}
-static_assert(BuildPrefilterTables(kAllTests).fits && StartPrefilter::kHeadSize == 4);
-static_assert(StartPrefilter::kHeaderOffset == kHeaderFirst &&
-                  StartPrefilter::kHeaderMinSize == kHeads[kHeaderTest].min_size &&
-                  StartPrefilter::kHeaderLetter == kHeaderMarker.text[0] &&
-                  StartPrefilter::kHeaderColumnCount == kHeaderColumns,
-              "the prefilter's view of the header marker is the marker table's");
-
 // The tests in `candidates` (bits in table order), the first that holds deciding. Kept out
 // of line: inlined, its register saving would burden the quick exit in DetectRecipeStart.
 [[gnu::noinline]] StartMatch RunStartTests(std::string_view line, const LineHead& head,
-                                           unsigned candidates) {
+                                           StartTests candidates) {
   // Lowest bit first keeps the order of the tests.
-  for (unsigned bits = candidates; bits != 0; bits &= bits - 1) {
+  for (StartTests bits = candidates; bits != 0; bits &= bits - 1) {
     const size_t index = static_cast<size_t>(std::countr_zero(bits));
     if (line.size() < kHeads[index].min_size || !head.MayBegin(kHeads[index])) continue;
     const StartMarker& marker = kStartMarkers[index];
@@ -296,14 +187,16 @@ static_assert(StartPrefilter::kHeaderOffset == kHeaderFirst &&
   return {};
 }
 
-StartMatch DetectStartAmong(std::string_view line, const LineHead& head, unsigned tests) {
-  const unsigned candidates = kCandidates[head.first()] & tests;
-  if (candidates == 1u << kHeaderTest && !StartPrefilter::MayHoldHeaderMarker(line)) return {};
+StartMatch DetectStartAmong(std::string_view line, const LineHead& head, StartTests tests) {
+  const StartTests candidates = kCandidates[head.first()] & tests;
+  // For most lines only the markers away from column 1 are left (the Meal-Master header's),
+  // which the prefilter's quick look rules out at once.
+  if ((candidates & ~kFarStartTests) == 0 && !StartPrefilter::MayHoldFarMarker(line)) return {};
   return RunStartTests(line, head, candidates);
 }
 
 StartMatch DetectRecipeStart(std::string_view line, const LineHead& head, bool mmmmm_form) {
-  return DetectStartAmong(line, head, mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest);
+  return DetectStartAmong(line, head, StartTestsFor(mmmmm_form));
 }
 
 }  // namespace
@@ -317,7 +210,7 @@ StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
 }
 
 RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form) {
-  const unsigned tests = mmmmm_form ? kMealMasterTests : kMealMasterTests & ~kMmmmmTest;
+  const StartTests tests = kMealMasterTests & StartTestsFor(mmmmm_form);
   return DetectStartAmong(line, LineHead(line), tests).start;
 }
 
@@ -325,13 +218,6 @@ StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form) {
   const LineHead head(line);
   if (head.IsQuoted()) return {};
   return DetectRecipeStart(line, head, mmmmm_form);
-}
-
-StartPrefilter::StartPrefilter(bool mmmmm_form) {
-  const PrefilterTables tables =
-      BuildPrefilterTables(mmmmm_form ? kAllTests : kAllTests & ~kMmmmmTest);
-  group_of_first_byte_ = tables.groups;
-  heads_ = tables.heads;
 }
 
 void AppendStandardQuikBookStart(std::string_view line, std::string* out) {

@@ -3,29 +3,22 @@
 #include <array>
 #include <string_view>
 
+#include "kinds/recipe_kinds.h"
 #include "textfile/line_writer.h"
 
 namespace druv {
 
-/// The eight sort files, in the order they are created and closed.
-enum class SortFileId {
-  kQuikBook,
-  kCompChef,
-  kMealMast,
-  kMrsMast,
-  kVittles,
-  kOther,
-  kStevens,
-  kImportMmf
-};
-constexpr int kSortFileCount = 8;
-constexpr std::array<std::string_view, kSortFileCount> kSortFileNames = {
-    "QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES", "OTHER", "STEVENS", "IMPORT.MMF"};
+/// The sort files' names (kRecipeKinds), in the order they are created and closed.
+inline constexpr std::array<std::string_view, kSortFileCount> kSortFileNames = [] {
+  std::array<std::string_view, kSortFileCount> names{};
+  for (int i = 0; i < kSortFileCount; ++i) names[i] = kRecipeKinds[i].sort_file;
+  return names;
+}();
 
 /// The open sort files of one run.
 class SortFiles {
  public:
-  /// Creates (or empties) all eight in table order, once each is known to be writable.
+  /// Creates (or empties) all of them in table order, once each is known to be writable.
   /// Throws FileFailure, before any is touched when one cannot be written.
   void CreateAll();
   LineWriter& Get(SortFileId id) { return files_[static_cast<int>(id)]; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "kinds/recipe_kinds.h"
 #include "sorter/collector.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
@@ -32,7 +33,6 @@ constexpr std::string_view kCutOffReason = "-=< RECIPE CUT OFF BY THE END OF THE
 struct HeldBackRecipe {
   std::string bytes;  // as WriteRecipe would write them
   SortFileId file;
-  Track track;
   std::pair<int, int> colours;         // the screen's colours when it was collected, for its mark
   size_t first_recorded;               // where its start line stands among the lines recorded
   std::pair<int, int> colours_before;  // the screen's colours before it started
@@ -174,14 +174,14 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         break;
       case CollectResult::kCollected:
         WriteHeldBack();
-        WriteRecipe(ctx, result.file, result.track);
+        WriteRecipe(ctx, result.file);
         break;
       case CollectResult::kEndedByStart:
         examine_current = true;
         if (keep_going) {
           HoldBack(result);
         } else {
-          WriteRecipe(ctx, result.file, result.track);
+          WriteRecipe(ctx, result.file);
         }
         break;
       case CollectResult::kInputEnded:
@@ -227,7 +227,6 @@ void SortPhase::HoldBack(const CollectResult& collected) {
   const Screen& screen = state_->console.screen();
   state_->held_back.push_back({std::string(state_->buffer.bytes()),
                                collected.file,
-                               collected.track,
                                {screen.fg(), screen.bg()},
                                state_->recipe_first_recorded,
                                state_->colours_before_recipe});
@@ -242,7 +241,7 @@ void SortPhase::WriteHeldBack() {
   for (const HeldBackRecipe& held : state_->held_back) {
     state_->context.files.Get(held.file).WriteRaw(held.bytes);
     screen.SetColour(held.colours.first, held.colours.second);
-    state_->context.tracks.Advance(screen, held.track);
+    state_->context.tracks.Advance(screen, KindOf(held.file).track);
   }
   screen.SetColour(now.first, now.second);
   state_->held_back.clear();

@@ -27,7 +27,7 @@ constexpr VerdictText kVerdictTexts[] = {
     {Verdict::kManyLinks, " has more than one name (a hard link)"},
 };
 
-// A folder counts as the program's: it cannot be written as a file, and the open says so.
+// A folder cannot be written as a file: the check and the open report it as its open fails.
 Verdict VerdictOn(const struct stat& info) {
   if (S_ISLNK(info.st_mode)) return Verdict::kSymbolicLink;
   if (S_ISDIR(info.st_mode)) return Verdict::kOwn;
@@ -84,6 +84,8 @@ int TakeExisting(const std::string& path, int fd, WorkFileMode mode) {
 void CheckWorkFile(const std::string& path) {
   struct stat info;
   if (path.empty() || lstat(path.c_str(), &info) != 0) return;  // missing: the open tells
+  // A folder gets the report its open would give, but now, before any other file is emptied.
+  if (S_ISDIR(info.st_mode)) throw FailureFor(EISDIR, path);
   if (const Verdict verdict = VerdictOn(info); verdict != Verdict::kOwn) Refuse(path, verdict);
 }
 

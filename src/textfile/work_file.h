@@ -13,8 +13,8 @@ enum class WorkFileMode {
 
 /// Throws FileFailure naming the file when it exists and is a symbolic link, not a regular
 /// file, or a file with more than one link: such a file may be anyone's, and writing it
-/// would change what it stands for. A missing file passes, and so does a folder, which the
-/// open reports as "Path/File access error".
+/// would change what it stands for. A missing file passes; a folder is reported as its open
+/// would report it ("Path/File access error").
 void CheckWorkFile(const std::string& path);
 
 /// Opens a work file for writing and returns its descriptor. Never follows a symbolic

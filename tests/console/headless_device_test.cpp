@@ -69,5 +69,20 @@ TEST(HeadlessDevice, ANoteAfterTheEndGoesToStandardErrorLineByLine) {
             testing::ReadFileBytes(dir.File("err")));
 }
 
+// Standard error is often the user's terminal: a name planted with an escape sequence in it
+// (a folder of an unpacked archive) must not reach it raw, as it never reaches the screen.
+TEST(HeadlessDevice, ControlBytesOfANameNeverReachStandardErrorRaw) {
+  testing::ScratchDir dir;
+  int err = open(dir.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  HeadlessDevice device(STDIN_FILENO, STDOUT_FILENO, err);
+  device.ReportFailure("Path/File access error: x\x1b[31mRED\x07\x7f.mmf (caf\xc3\xa9)");
+  device.NoteAfterEnd("-=< TITLE >=-\nRepair \x1b]2;t\x07.TXT at line 7.");
+  close(err);
+  EXPECT_EQ(
+      "druv: Path/File access error: x?[31mRED??.mmf (caf\xc3\xa9)\n"
+      "druv: -=< TITLE >=-\ndruv: Repair ?]2;t?.TXT at line 7.\n",
+      testing::ReadFileBytes(dir.File("err")));
+}
+
 }  // namespace
 }  // namespace druv

@@ -125,6 +125,16 @@ TEST(KeyDecoder, Table) {
   for (const auto& c : kCases) EXPECT_EQ(c.want, Decode(c.steps)) << Describe(c.steps);
 }
 
+TEST(KeyDecoder, StatusReportsAreCountedNotKeys) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  for (char c : std::string_view("a\x1b[0nb\x1b[3n\x1b[5n"))
+    decoder.Feed(static_cast<uint8_t>(c), keys);
+  EXPECT_EQ(2, decoder.TakeStatusReports());
+  EXPECT_EQ(0, decoder.TakeStatusReports());
+  EXPECT_EQ((std::deque<Key>{Char('a'), Char('b'), kOther}), keys);  // a request is no answer
+}
+
 TEST(KeyDecoder, PendingWhileASequenceOrACharacterIsOpen) {
   for (std::string_view bytes : {"\x1b[D", "\xe2\x82\xac"}) {
     KeyDecoder decoder;

@@ -61,6 +61,15 @@ class Pty {
     }
     return out;
   }
+  /// At most `most` bytes of what the device has sent, after 10 ms: a slow reader.
+  std::string OutputSlowly(size_t most) {
+    usleep(10 * 1000);
+    std::string out(most, '\0');
+    pollfd fd{master_, POLLIN, 0};
+    ssize_t got = poll(&fd, 1, 0) > 0 ? read(master_, out.data(), most) : 0;
+    out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return out;
+  }
   /// Everything the device has sent so far.
   std::string Output() {
     std::string out;
@@ -190,11 +199,106 @@ TEST(TerminalDevice, ThrottledPresentWaitsForTheNextFrame) {
     pty.Output();
     screen.Locate(5, 5);
     screen.WriteText("Q");
-    device.Present(screen, false);  // due
-    EXPECT_EQ("\x1b[5;5HQ", pty.Output());
+    device.Present(screen, false);  // due; the terminal is asked to tell when it has it
+    EXPECT_EQ("\x1b[5;5HQ\x1b[5n", pty.Output());
     device.Present(screen, false);  // due, but nothing changed
     EXPECT_EQ("", pty.Output());
   }
+}
+
+TEST(TerminalDevice, AFrameWaitsUntilTheTerminalHasTheLastOne) {
+  Pty pty;
+  TerminalDevice device(pty.terminal(), pty.terminal(), milliseconds(0));
+  Screen screen;
+  device.Present(screen, true);
+  screen.WriteText("Q");
+  device.Present(screen, false);
+  EXPECT_NE(std::string::npos, pty.Output().find("Q\x1b[5n"));
+  screen.WriteText("R");
+  device.Present(screen, false);  // the terminal has not said it has the Q yet
+  EXPECT_EQ("", pty.Output());
+  pty.Type("\x1b[0n");
+  pollfd answered{pty.terminal(), POLLIN, 0};
+  ASSERT_EQ(1, poll(&answered, 1, 2000));
+  device.Present(screen, false);
+  EXPECT_EQ("R\x1b[5n", pty.Output());
+  // A key wait draws at once, and the answer is no key.
+  screen.WriteText("S");
+  pty.Type("\x1b[0nx");
+  EXPECT_EQ((Key{Key::Kind::kChar, 'x'}), device.WaitKey(screen));
+  EXPECT_EQ("S", pty.Output());
+}
+
+TEST(TerminalDevice, ATerminalThatNeverAnswersGetsAFrameASecond) {
+  Pty pty;
+  TerminalDevice device(pty.terminal(), pty.terminal(), milliseconds(0));
+  Screen screen;
+  device.Present(screen, true);
+  screen.WriteText("Q");
+  device.Present(screen, false);
+  pty.Output();
+  screen.WriteText("R");
+  device.Present(screen, false);
+  EXPECT_EQ("", pty.Output());
+  usleep(1100 * 1000);
+  device.Present(screen, false);
+  EXPECT_EQ("R\x1b[5n", pty.Output());
+}
+
+TEST(TerminalDevice, ASlowLinkDropsFramesInsteadOfQueuingThem) {
+  Pty pty;
+  int done[2];
+  ASSERT_EQ(0, pipe(done));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TerminalDevice device(pty.terminal(), pty.terminal(), milliseconds(0));
+    Screen screen;
+    // 300 frames of every cell changed: some 600 KB, half a minute at the reader's pace.
+    for (int i = 0; i < 300; ++i) {
+      screen.Locate(1, 1);
+      screen.WriteText(
+          std::string(Screen::kCols * (Screen::kRows - 1), static_cast<char>('a' + i % 26)));
+      device.Present(screen, false);
+    }
+    if (write(done[1], "x", 1) != 1) _exit(3);
+    screen.Locate(25, 1);
+    screen.WriteText("FINAL");
+    device.Present(screen, true);  // drawn in full, however slow the link
+    device.Finish(screen);
+    _exit(0);
+  }
+  close(done[1]);
+  // The test is a terminal on a link of some 20 KB a second, which answers each status
+  // request once it has read up to it.
+  std::string out;
+  size_t answered = 0;
+  auto read_slowly = [&] {
+    out += pty.OutputSlowly(200);
+    for (size_t at; (at = out.find("\x1b[5n", answered)) != std::string::npos;) {
+      answered = at + 1;
+      pty.Type("\x1b[0n");
+    }
+  };
+  Clock::time_point start = Clock::now();
+  pollfd finished{done[0], POLLIN, 0};
+  while (poll(&finished, 1, 0) == 0 && Clock::now() - start < std::chrono::seconds(20)) {
+    read_slowly();
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "the frames waited for the link";
+  for (start = Clock::now();
+       out.find("FINAL") == std::string::npos && Clock::now() - start < std::chrono::seconds(20);) {
+    read_slowly();
+  }
+  close(done[0]);
+  int status = WaitForChild(child, milliseconds(5000));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_NE(std::string::npos, out.find("\x1b[25;1HFINAL"));
+  // The last frame drawn whole: its letter fills every row above the last.
+  EXPECT_NE(std::string::npos, out.find(std::string(80, 'a' + 299 % 26)));
+  // A few frames went out, not all 300: the screen stayed about a frame behind.
+  EXPECT_LT(out.size(), 100u * 1000) << "frames queued behind each other";
 }
 
 TEST(TerminalDevice, SmallWindowWaitsWithANoticeAndDropsKeysUntilItGrows) {
@@ -301,6 +405,20 @@ TEST(TerminalDevice, FinishShowsTheLastScreenAndRestoresTheTerminal) {
   device.Finish(screen);
   EXPECT_EQ("\x1b[19;26HBye\x1b[?25l\x1b[0m\x1b[?25h\x1b[0 q\x1b[19;29H", pty.Output());
   EXPECT_TRUE(SameSettings(before, Settings(pty.terminal())));
+}
+
+TEST(TerminalDevice, ANoteAfterTheEndGoesOutInGlyphsAsTheScreenDoes) {
+  for (bool utf8 : {true, false}) {
+    Pty pty;
+    TerminalDevice device(pty.terminal(), pty.terminal(), milliseconds(33), utf8);
+    Screen screen;
+    device.Finish(screen);
+    pty.Output();
+    device.NoteAfterEnd("In M\x81sli\x01.txt\nline 7");
+    EXPECT_EQ(utf8 ? "In M\xC3\xBCsli\xE2\x98\xBA.txt\r\r\nline 7\r\r\n"
+                   : "In M?sli?.txt\r\r\nline 7\r\r\n",
+              pty.Output());
+  }
 }
 
 TEST(TerminalDevice, FinishBelowLeavesTheShellBelowTheScreen) {

@@ -68,9 +68,13 @@ TEST(TerminalRenderer, PcColoursMapToSgr) {
       {6, 0, "\x1b[33m"},      // brown
       {3, 0, "\x1b[36m"},      // cyan
       {8, 0, "\x1b[90m"},      // grey
-      {10, 0, "\x1b[92m"},    {11, 0, "\x1b[96m"},    {12, 0, "\x1b[91m"}, {13, 0, "\x1b[95m"},
-      {14, 0, "\x1b[93m"},    {15, 8, "\x1b[39;49m"},  // grey background: the terminal's own
-                                                       // colours
+      {10, 0, "\x1b[92m"},
+      {11, 0, "\x1b[96m"},
+      {12, 0, "\x1b[91m"},
+      {13, 0, "\x1b[95m"},
+      {14, 0, "\x1b[93m"},
+      {15, 8, "\x1b[39;49m"},  // grey background: the terminal's own
+                               // colours
       {0, 7, "\x1b[30;47m"},
   };
   for (const auto& c : kCases) {

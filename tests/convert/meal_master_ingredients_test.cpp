@@ -67,7 +67,7 @@ TEST(MealMasterIngredients, ListsAsRecipeManagersReadThem) {
     list.Finish();
     EXPECT_EQ(c.taken, taken) << c.what;
     Lines entries;
-    for (Record::Span entry : record.ingredients()) entries.emplace_back(record.text(entry));
+    for (Record::Span entry : record.ingredients()) entries.emplace_back(record.entry(entry));
     EXPECT_EQ(c.want, entries) << c.what;
   }
 }
@@ -107,7 +107,7 @@ TEST(MealMasterIngredients, BodyReaderTakesYieldListAndLeavesTheDirections) {
     ReadMealMasterBody(record);
     EXPECT_EQ(c.yield, record.yield()) << c.what;
     Lines ingredients, directions;
-    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.text(entry));
+    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.entry(entry));
     for (const Record::Line& line : record.lines()) {
       if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
     }

@@ -182,6 +182,27 @@ TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
   }
 }
 
+// A folder under an output file's name used to pass the check and fail only at its open,
+// after the sort phase had emptied and rewritten the last run's sort files.
+TEST(FolderSafety, AFolderUnderAWorkFileNameEndsTheRunBeforeAnyFileIsTouched) {
+  for (const std::string& name : kWorkFiles) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    PrepareRun(dir, Sample());
+    for (const std::string& other : kWorkFiles) {
+      if (other != name) WriteFileBytes(dir.File(other), kKept);
+    }
+    ASSERT_EQ(0, mkdir(dir.File(name).c_str(), 0755));
+    auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "");
+    EXPECT_EQ(2, run.exit_status);
+    EXPECT_NE(std::string::npos, run.out.find("Path/File access error: " + name + "\n")) << run.out;
+    for (const std::string& other : kWorkFiles) {
+      if (other == name) continue;
+      EXPECT_EQ(kKept, ReadFileBytes(dir.File(other))) << other;
+    }
+  }
+}
+
 TEST(FolderSafety, AFileAnOptionAddsIsCheckedAsTheOthersAre) {
   const struct {
     const char* option;

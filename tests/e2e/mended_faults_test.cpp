@@ -34,6 +34,16 @@ TEST(MendedFaults, AByteOrderMarkBeforeTheFirstLineIsNoText) {
   ASSERT_EQ(0, run.result.exit_status) << run.result.out;
   EXPECT_EQ("---Start\r\nPear Tart\r\npears\r\n \r\n---End\r\n\r\r\n", run.File("OTHER"));
   EXPECT_NE(std::string::npos, run.result.out.find("E.O.F. at Line  5\n")) << run.result.out;
+
+  // At the start of each file of many, and nowhere else.
+  ScratchDir dir;
+  WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
+  WriteFileBytes(dir.File("A.TXT"), "mail\r\n\xEF\xBB\xBF" + recipe);
+  WriteFileBytes(dir.File("B.TXT"), "\xEF\xBB\xBF" + recipe);
+  testing::RunResult two = testing::RunDruv(dir.path(), {"A.TXT", "B.TXT"}, "xy");
+  ASSERT_EQ(0, two.exit_status) << two.out;
+  EXPECT_EQ("---Start\r\nPear Tart\r\npears\r\n \r\n---End\r\n\r\r\n",
+            ReadFileBytes(dir.File("OTHER")));
 }
 
 TEST(MendedFaults, HeaderFormRecipesEndedByFiveDashesAreEachARecord) {

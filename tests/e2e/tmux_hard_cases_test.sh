@@ -68,6 +68,10 @@ ended() {
   same_settings "$tag.before" "$tag.after"
   [[ $(tm display-message -p -t "$session" '#{cursor_flag}') == 1 ]] ||
     fail "run $tag left the cursor hidden"
+  # Nothing of druv's (such as a terminal's answer to it) reached the shell as typed text.
+  sleep 0.1
+  [[ $(capture | grep '^\$ ' | tail -n 1 | sed 's/ *$//') == '$' ]] ||
+    fail "run $tag left typed text at the shell's prompt"
 }
 
 # A key that druv wrongly kept would have passed the wait by now.
@@ -99,6 +103,8 @@ prompt_on_last_row() {
   local rows
   rows=$(capture)
   [[ $(sed -n 25p <<<"$rows") == '$ '* ]] || fail "the shell's prompt is not on the last row"
+  # Nothing of druv's (such as a terminal's answer to it) reached the shell as typed text.
+  [[ $(sed -n 25p <<<"$rows" | sed 's/ *$//') == '$' ]] || fail "the shell got typed text"
   [[ $(head -n 24 <<<"$rows" | grep -c '^\$ ') == 0 ]] || fail "the shell's prompt landed in the picture"
 }
 

@@ -12,6 +12,8 @@
 #include "console/layout.h"
 #include "convert/converters.h"
 #include "convert/export_record.h"
+#include "convert/json_record_writer.h"
+#include "convert/json_text.h"
 #include "settings/settings.h"
 #include "sorter/collector.h"
 #include "sorter/meal_master_collector.h"
@@ -252,6 +254,21 @@ std::string CheckOutputs(const Screen& screen, const std::optional<TrackCounts>&
 
 }  // namespace
 
+// RECIPES.JSON as a reader needs it: an array, strict UTF-8, and no control byte but the
+// line feeds between its objects.
+std::string CheckJson(std::string_view json) {
+  if (!json.starts_with("[") || !json.ends_with("]\n")) return "RECIPES.JSON is no array";
+  if (!IsUtf8(json)) return "RECIPES.JSON is not UTF-8";
+  for (size_t i = 0; i < json.size(); ++i) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    const bool c1 = c == 0xC2 && i + 1 < json.size() &&
+                    static_cast<unsigned char>(json[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(json[i + 1]) < 0xA0;
+    if ((c < 0x20 && c != '\n') || c == 0x7F || c1) return "RECIPES.JSON holds a raw control byte";
+  }
+  return "";
+}
+
 std::string CheckBothPhases(std::string_view data) {
   const unsigned char choice = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
   if (!data.empty()) data.remove_prefix(1);
@@ -314,7 +331,21 @@ std::string CheckBothPhases(std::string_view data) {
   }
   screen.ClearScreen();
   DrawBox(screen, 4, 18, 20, 61);
-  for (const ConverterEntry& converter : kConverters) converter.run(screen);
+  // With --json every record goes to RECIPES.JSON too; the import files stay the same.
+  const bool json = (choice & 0x40) != 0;
+  JsonRecordWriter json_writer("MAIL.TXT");
+  if (json) json_writer.Open("RECIPES.JSON");
+  for (const ConverterEntry& converter : kConverters) {
+    if (json) {
+      converter.run_also(screen, json_writer);
+    } else {
+      converter.run(screen);
+    }
+  }
+  if (json) {
+    json_writer.Close();
+    if (std::string error = CheckJson(ReadAll("RECIPES.JSON")); !error.empty()) return error;
+  }
   return CheckOutputs(screen, sorted);
 }
 

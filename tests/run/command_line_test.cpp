@@ -54,6 +54,8 @@ TEST(CommandLine, TakesTheOptionsOfARunAndItsFiles) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   EXPECT_EQ("unknown option: --bogus", ParseCommandLine({"--bogus"}).error);
+  // A file of an unpacked archive named "-\e]2;...": the message goes to a terminal.
+  EXPECT_EQ("unknown option: -?]2;x?.mmf", ParseCommandLine({"-\x1b]2;x\x07.mmf"}).error);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndFitsATerminal) {

@@ -133,5 +133,27 @@ TEST_F(ErrorScreenTest, CompuChefScreenWhole) {
   EXPECT_EQ(1, screen().cursor().col);
 }
 
+// A file's name below the box: a long path keeps its end, the part that tells which file.
+TEST_F(ErrorScreenTest, AFileNameTooLongForItsRowKeepsItsEnd) {
+  const std::string folder(70, 'd');
+  const struct {
+    std::string name;
+    std::string row;  // the row below the box, blanks at its end left out
+  } kCases[] = {
+      {"B.TXT", std::string(17, ' ') + "INPUT text file: B.TXT"},
+      {folder + "/B.TXT", "INPUT text file: ..." + std::string(54, 'd') + "/B.TXT"},
+      {std::string(58, 'e'), "INPUT text file: " + std::string(58, 'e')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeDevice fresh;
+    Console shown{fresh};
+    ShowErrorScreen(shown, RecipeFault{ErrorScreenId::kOther, 4}, c.name);
+    std::string row = RowSlice(shown.screen(), 21, 1, Screen::kCols);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(c.row, row);
+  }
+}
+
 }  // namespace
 }  // namespace druv

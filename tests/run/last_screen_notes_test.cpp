@@ -39,6 +39,15 @@ TEST(LastScreenNotes, WordEachKindInOrderWithTheHintFirst) {
   EXPECT_EQ(5u, LastScreenNotes(notes, files, false).size());  // no count without -k
 }
 
+// A mark before the first line: there is no line to name ("after line 0" said nothing).
+TEST(LastScreenNotes, AnEndMarkBeforeTheFirstLineSaysTheFileBeginsWithIt) {
+  SortNotes notes;
+  notes.end_marks.push_back({1, 0, 23, true});
+  EXPECT_EQ(std::vector<std::string>{"B.TXT begins with an end mark (byte 26); 23 bytes after it "
+                                     "were not read."},
+            LastScreenNotes(notes, {"A.TXT", "B.TXT"}, false));
+}
+
 TEST(LastScreenNotes, OneFileKeepsItsCommandLine) {
   SortNotes notes;
   notes.one_line_files.push_back({0, OneLineShape::kLineFeeds});
@@ -47,6 +56,12 @@ TEST(LastScreenNotes, OneFileKeepsItsCommandLine) {
                                "alone, and DRUV ends a line only at a carriage return. To "
                                "read its line feeds as line ends, run: druv --lf -- '-x'"},
       LastScreenNotes(notes, {"-x"}, false));
+  // The options the run had stay in the command, or the run it gives would lose them.
+  EXPECT_EQ(
+      "LF.TXT was read as one single line: its lines end in a line feed alone, and DRUV "
+      "ends a line only at a carriage return. To read its line feeds as line ends, run: "
+      "druv --lf --mmmmm -k LF.TXT",
+      LastScreenNotes(notes, {"LF.TXT"}, true, "--mmmmm -k")[0]);
 }
 
 TEST(LastScreenNotes, FilesReadAsOneLineShareOneNote) {

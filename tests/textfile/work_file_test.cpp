@@ -108,8 +108,13 @@ TEST(WorkFile, OpensItsOwnFilesAsTheModeSays) {
 TEST(WorkFile, AFolderOrAMissingPathIsReportedAsBefore) {
   ScratchDir dir;
   ASSERT_EQ(0, mkdir(dir.File("SUB").c_str(), 0755));
-  CheckWorkFile(dir.File("SUB"));  // the open reports it
   CheckWorkFile(dir.File("NEW"));
+  try {
+    CheckWorkFile(dir.File("SUB"));
+    ADD_FAILURE() << "a folder passed the check";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ("Path/File access error: " + dir.File("SUB"), failure.Report());
+  }
   const struct {
     std::string path;
     std::string want;
