@@ -109,8 +109,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   EndWithBlankLine(buffer, last_blank);
   buffer.Push(ctx.input.current());
   if (collector.empty_line_after_end) buffer.Push("");
-  WriteRecipe(ctx, collector.file);
-  return CollectResult::Done();
+  return CollectResult::Collected(collector.file);
 }
 
 }  // namespace druv
