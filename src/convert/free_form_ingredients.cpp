@@ -1,5 +1,7 @@
 #include "convert/free_form_ingredients.h"
 
+#include <algorithm>
+
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -51,7 +53,8 @@ bool IsHeading(std::string_view line) {
 void AddEntry(std::string_view line, Record& record) {
   record.BeginIngredient();
   std::string_view rest = TrimBlanks(line);
-  if (rest.find("  ") == std::string_view::npos) {
+  auto two_blanks = [](char a, char b) { return a == ' ' && b == ' '; };
+  if (std::adjacent_find(rest.begin(), rest.end(), two_blanks) == rest.end()) {
     record.AddToIngredient(rest);
     return;
   }
