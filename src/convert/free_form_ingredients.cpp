@@ -1,7 +1,5 @@
 #include "convert/free_form_ingredients.h"
 
-#include <algorithm>
-
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -53,8 +51,7 @@ bool IsHeading(std::string_view line) {
 void AddEntry(std::string_view line, Record& record) {
   record.BeginIngredient();
   std::string_view rest = TrimBlanks(line);
-  auto two_blanks = [](char a, char b) { return a == ' ' && b == ' '; };
-  if (std::adjacent_find(rest.begin(), rest.end(), two_blanks) == rest.end()) {
+  if (rest.find("  ") == std::string_view::npos) {
     record.AddToIngredient(rest);
     return;
   }
