@@ -34,18 +34,17 @@ void JsonRecordWriter::Close() {
 }
 
 void JsonRecordWriter::AppendString(std::string_view text) {
-  char* out = object_.Room(JsonTextRoom(text.size()) + 2);
+  char* out = out_.PieceRoom(JsonTextRoom(text.size()) + 2);
   *out++ = '"';
   out = WriteJsonText(text, form_, out);
   *out++ = '"';
-  object_.Commit(out);
+  out_.CommitToPiece(out);
 }
 
 void JsonRecordWriter::Write(Record& record) {
   record.ReadBody();
   form_ = TextForm(record.all_text());
 
-  object_.Clear();
   Append(first_ ? "\n" : ",\n");
   Append(kObjectHead);
   Append(R"(,"name":)");
@@ -99,7 +98,7 @@ void JsonRecordWriter::Write(Record& record) {
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record.start_line());
   Append(std::string_view(digits, static_cast<size_t>(end - digits)));
   Append(")\"}");
-  out_.WriteRaw(object_.bytes());
+  out_.EndPiece();
   first_ = false;
 }
 
@@ -127,8 +126,8 @@ void JsonRecordWriter::AppendInstructions(const Record& record) {
       first_step = false;
       in_step = true;
     }
-    char* const out = object_.Room(JsonTextRoom(text.size()));
-    object_.Commit(WriteJsonText(text, form_, out));
+    char* const out = out_.PieceRoom(JsonTextRoom(text.size()));
+    out_.CommitToPiece(WriteJsonText(text, form_, out));
   }
   if (in_step) Append("\"}");
   Append("]");

@@ -5,7 +5,6 @@
 
 #include "convert/json_text.h"
 #include "convert/record.h"
-#include "textfile/byte_buffer.h"
 #include "textfile/line_writer.h"
 
 namespace druv {
@@ -30,14 +29,13 @@ class JsonRecordWriter : public RecordWriter {
 
  private:
   /// JSON as it stands.
-  void Append(std::string_view json) { object_.Append(json); }
+  void Append(std::string_view json) { out_.AddBytesToPiece(json); }
   /// `text` as a JSON string.
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
 
   std::string input_files_;
-  LineWriter out_;
-  ByteBuffer object_;                  // the object being built
+  LineWriter out_;                     // each object is built as one piece in its buffer
   std::string joined_;                 // the keywords joined by ", "
   std::string origin_;                 // the start of "isBasedOn", up to the line number
   std::string_view origin_sort_file_;  // the sort file origin_ names
