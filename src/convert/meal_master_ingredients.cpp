@@ -118,11 +118,11 @@ bool MealMasterIngredients::Take(std::string_view line) {
     has_last_[0] = has_last_[1] = false;
     return true;
   }
-  Fields sides[2];
+  Fields first, second;  // apart, as an array of them is cleared by a slow block store
   bool two_sides;
-  if (!ReadLine(line, &sides[0], &sides[1], &two_sides)) return false;
+  if (!ReadLine(line, &first, &second, &two_sides)) return false;
   for (int side = 0; side < (two_sides ? 2 : 1); ++side) {
-    const Fields& fields = sides[side];
+    const Fields& fields = side == 0 ? first : second;
     if (fields.amount.empty() && fields.text.empty()) continue;  // an empty first side
     if (fields.amount.empty() && fields.unit.empty() && fields.text.starts_with(kContinuation) &&
         has_last_[side]) {
