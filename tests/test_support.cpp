@@ -178,4 +178,25 @@ std::string Fixture(const std::string& name) {
   return std::string(DRUV_FIXTURES) + "/" + name;
 }
 
+std::string SampleBytes(const std::string& name) {
+  return ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/" + name);
+}
+
+const std::vector<std::string> kRunFiles = {
+    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",    "STEVENS",
+    "IMPORT.MMF", "CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
+
+std::vector<std::vector<std::string>> SplitScreens(const std::string& dumps) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t lf; (lf = dumps.find('\n', start)) != std::string::npos; start = lf + 1) {
+    rows.push_back(dumps.substr(start, lf - start));
+  }
+  std::vector<std::vector<std::string>> screens;
+  for (size_t i = 0; i + 25 <= rows.size(); i += 25) {
+    screens.emplace_back(rows.begin() + i, rows.begin() + i + 25);
+  }
+  return screens;
+}
+
 }  // namespace druv::testing

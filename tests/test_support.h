@@ -89,5 +89,13 @@ std::string RowSlice(const Screen& screen, int row, int first, int last);
 
 /// Path of a file under tests/fixtures.
 std::string Fixture(const std::string& name);
+/// A file of the bundled sample folder (MAIL.TXT, DRUV.CFG), as bytes.
+std::string SampleBytes(const std::string& name);
+
+/// The fourteen files every complete run writes: the sort files, then the import files.
+extern const std::vector<std::string> kRunFiles;
+
+/// Headless dumps split into screens of 25 rows each.
+std::vector<std::vector<std::string>> SplitScreens(const std::string& dumps);
 
 }  // namespace druv::testing

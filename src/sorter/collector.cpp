@@ -100,8 +100,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   buffer.ReplaceLast(kBlankLine);
   buffer.Push(ctx.input.current());
   if (collector.empty_line_after_end) buffer.Push("");
-  WriteRecipe(ctx, collector.file);
-  return CollectResult::Done();
+  return CollectResult::Collected(collector.file);
 }
 
 }  // namespace druv

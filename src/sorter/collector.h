@@ -30,17 +30,22 @@ struct CollectContext {
 /// How a collector gave control back to the input reader.
 struct CollectResult {
   enum Kind {
-    kDone,            // recipe written; the reader reads the next line
+    kDone,            // nothing was collected; the reader reads the next line
+    kCollected,       // the buffer holds the recipe whole, for `file`; the reader reads on
+    kEndedByStart,    // the same, but its end line starts the next recipe: the reader examines it
     kInputEnded,      // the input ran out inside the recipe; it is dropped
     kExamineCurrent,  // start given up; the reader examines the current line itself
     kFault,           // the recipe cannot be collected; nothing of it is written
   };
   Kind kind = kDone;
   RecipeFault fault{};
+  SortFileId file = SortFileId::kQuikBook;  // where a recipe collected goes
 
-  static CollectResult Done() { return {kDone, {}}; }
-  static CollectResult InputEnded() { return {kInputEnded, {}}; }
-  static CollectResult ExamineCurrent() { return {kExamineCurrent, {}}; }
+  static CollectResult Done() { return {}; }
+  static CollectResult Collected(SortFileId file) { return {kCollected, {}, file}; }
+  static CollectResult EndedByStart(SortFileId file) { return {kEndedByStart, {}, file}; }
+  static CollectResult InputEnded() { return {kInputEnded}; }
+  static CollectResult ExamineCurrent() { return {kExamineCurrent}; }
   static CollectResult Fault(ErrorScreenId screen, int64_t line) {
     return {kFault, {screen, line}};
   }
@@ -51,7 +56,8 @@ constexpr size_t kMaxRecipeLines = 200;
 /// Background of every sort-phase colour (blue).
 constexpr int kSortBackground = 1;
 
-/// Writes the buffer whole to `file`, empties it and draws the mark on the file's track.
+/// Writes the buffer whole to `file`, empties it and draws the mark on the file's track:
+/// the sort phase does so with each recipe a collector hands back.
 void WriteRecipe(CollectContext& ctx, SortFileId file);
 
 /// Sets the colour of the lines of a recipe bound for `file`, which its mark takes too.

@@ -1,5 +1,8 @@
 #include "sorter/input_reader.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "console/console.h"
@@ -51,6 +54,18 @@ void InputReader::StartRecording() {
   recorded_.emplace_back(current_);
   record_start_ = line_no_;
   recording_ = true;
+  // No replay goes back before the line recorded first.
+  std::erase_if(as_mail_, [this](const std::pair<size_t, int64_t>& place) {
+    return place < std::pair<size_t, int64_t>{file_index_, line_no()};
+  });
+}
+
+void InputReader::ReadRecordedLineAsMail(size_t index) {
+  as_mail_.push_back(RecordedPlace(index));
+}
+
+bool InputReader::ReadsAsMail(std::pair<size_t, int64_t> place) const {
+  return std::find(as_mail_.begin(), as_mail_.end(), place) != as_mail_.end();
 }
 
 void InputReader::StopRecording() {
@@ -58,21 +73,23 @@ void InputReader::StopRecording() {
   recorded_.clear();
 }
 
-void InputReader::ReplayAfterRecordStart() {
+void InputReader::ReplayRecordedFrom(size_t index) {
   // What is still to be read again follows the recorded lines, which come first.
-  std::vector<std::string> again;
-  again.reserve(recorded_.size() - 1 + (replaying_ ? replay_.size() - replay_next_ : 0));
-  for (size_t i = 1; i < recorded_.size(); ++i) again.push_back(std::move(recorded_[i]));
+  const auto first_again = recorded_.begin() + static_cast<std::ptrdiff_t>(index);
+  std::vector<std::string> again(std::make_move_iterator(first_again),
+                                 std::make_move_iterator(recorded_.end()));
   if (replaying_) {
+    again.reserve(again.size() + replay_.size() - replay_next_);
     for (size_t i = replay_next_; i < replay_.size(); ++i) again.push_back(std::move(replay_[i]));
   }
   furthest_ = count();
-  line_no_ = record_start_;
+  line_no_ = record_start_ + static_cast<int64_t>(index) - 1;
   replay_ = std::move(again);
   replay_next_ = 0;
   replaying_ = !replay_.empty();
   current_ = {};  // it may have stood in the lines just moved
-  StopRecording();
+  recorded_.resize(index);
+  if (index == 0) StopRecording();
 }
 
 bool InputReader::Replay() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/layout.h"
@@ -46,7 +47,11 @@ class InputReader {
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
   bool ReadLineHead() {
-    return replaying_ ? Replay() : Counted(input_.NextHead(&current_, kLineHeadBytes));
+    if (!replaying_) return Counted(input_.NextHead(&current_, kLineHeadBytes));
+    // Recording goes on between recipes only while lines are read again, which are whole.
+    Replay();
+    if (recording_) recorded_.emplace_back(current_);
+    return true;
   }
 
   /// The files read after the one the reader holds, in turn, with the same line ends.
@@ -64,10 +69,28 @@ class InputReader {
   void StopRecording();
   /// The lines kept since StartRecording, the first one that line, as read.
   const std::vector<std::string>& recorded() const { return recorded_; }
-  /// Goes back to the line after the first one recorded: the next reads give the
-  /// recorded lines again, with their numbers, and then go on where reading had got to.
-  /// Recording stops.
-  void ReplayAfterRecordStart();
+  /// Goes back to the recorded line `index`: the next reads give the recorded lines from it
+  /// again, with their numbers, and then go on where reading had got to. The lines recorded
+  /// before it stay recorded, and recording goes on after them; with none, it stops.
+  void ReplayRecordedFrom(size_t index);
+
+  /// From now on, the recorded line `index` is read as mail, whatever it holds: the
+  /// start line of a recipe that was set aside, when it is read again.
+  void ReadRecordedLineAsMail(size_t index);
+  /// The same for line `line` of file `file` (0 for the first), set before the run.
+  void ReadLineAsMail(size_t file, int64_t line) { as_mail_.push_back({file, line}); }
+  /// The current line is to be read as mail: no start test may hold on it.
+  bool current_reads_as_mail() const {
+    return !as_mail_.empty() && ReadsAsMail({file_index_, line_no()});
+  }
+  /// The same for the recorded line `index`.
+  bool RecordedLineReadsAsMail(size_t index) const {
+    return !as_mail_.empty() && ReadsAsMail({file_index_, RecordedLineNo(index)});
+  }
+  /// Where the recorded line `index` stands: its file and its number there.
+  std::pair<size_t, int64_t> RecordedPlace(size_t index) const {
+    return {file_index_, RecordedLineNo(index)};
+  }
   /// Passes over the lines ahead that `filter` rules out as recipe starts, counting each as
   /// read, as far as the input holds them ready; the next read takes the line it stopped
   /// at. The count is shown and presented at the same lines as if each had been read.
@@ -116,6 +139,10 @@ class InputReader {
   bool Replay();
   /// Shows and presents the counter, and notes when it is due next.
   void Refresh();
+  bool ReadsAsMail(std::pair<size_t, int64_t> place) const;
+  int64_t RecordedLineNo(size_t index) const {
+    return record_start_ - file_first_ + static_cast<int64_t>(index);
+  }
 
   LineReader& input_;
   Console& console_;
@@ -142,6 +169,8 @@ class InputReader {
   bool recording_ = false;
   std::vector<std::string> recorded_;  // since StartRecording
   int64_t record_start_ = 0;           // line_no_ of the first line recorded
+  // Lines read as mail, by file and line: only those a replay can still reach are kept.
+  std::vector<std::pair<size_t, int64_t>> as_mail_;
   // Lines read again: those from replay_next_ on are lines line_no_ + 1 to furthest_.
   bool replaying_ = false;
   bool current_replayed_ = false;  // current_ is a line read again, already whole

@@ -162,6 +162,13 @@ bool RewriteMmmmmSection(InputReader& input) {
   return true;
 }
 
+// What Meal-Master recipe the input's current line starts, which ends the recipe before it.
+// The start line of a recipe set aside is read as mail, and starts nothing.
+RecipeStart NextStartOf(const InputReader& input, bool mmmmm_form) {
+  const RecipeStart start = MealMasterStartOf(input.current(), mmmmm_form);
+  return start != RecipeStart::kNone && input.current_reads_as_mail() ? RecipeStart::kNone : start;
+}
+
 bool IsDashEntryEnd(std::string_view line) {
   for (std::string_view end : kDashEntryEnds) {
     if (BeginsWith(line, end)) return true;
@@ -205,7 +212,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       at_file_end = true;
       break;
     }
-    if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
+    if (NextStartOf(input, ctx.mmmmm_form) != RecipeStart::kNone) {
       ended_by_start = true;
       break;
     }
@@ -223,8 +230,8 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
     buffer.GoBackTo(end_line);
   }
   buffer.Push(version.closing);
-  WriteRecipe(ctx, version.file);
-  return ended_by_start && !at_file_end ? CollectResult::ExamineCurrent() : CollectResult::Done();
+  if (ended_by_start && !at_file_end) return CollectResult::EndedByStart(version.file);
+  return CollectResult::Collected(version.file);
 }
 
 namespace {
@@ -237,7 +244,7 @@ DashEntryLine ExamineDashFormLine(const CollectContext& ctx) {
   if (IsSectionLine(line)) return DashEntryLine::kBody;
   if (IsDashEntryEnd(line)) return DashEntryLine::kEnd;
   // A recipe that lacks its end line ends where the next one starts.
-  if (ctx.mmmmm_form && MealMasterStartOf(line, true) == RecipeStart::kMealMasterMmmmm) {
+  if (ctx.mmmmm_form && NextStartOf(ctx.input, true) == RecipeStart::kMealMasterMmmmm) {
     return DashEntryLine::kEnd;
   }
   return DashEntryLine::kBody;
@@ -247,7 +254,7 @@ DashEntryLine ExamineMmmmmFormLine(const CollectContext& ctx) {
   if (RewriteMmmmmSection(ctx.input)) return DashEntryLine::kBody;
   std::string_view line = ctx.input.current();
   if (TrimTrailingBlanks(line) == kMmmmmRule || IsDashesOnly(line) || BeginsWith(line, kTearLine) ||
-      IsMealMasterStartLine(line, true)) {
+      NextStartOf(ctx.input, true) != RecipeStart::kNone) {
     return DashEntryLine::kEnd;
   }
   return DashEntryLine::kBody;
@@ -279,11 +286,10 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
     if (kind == DashEntryLine::kEnd) break;
   }
   buffer.Push(kDashLine79);
-  WriteRecipe(ctx, SortFileId::kImportMmf);
-  if (IsMealMasterStartLine(input.current(), ctx.mmmmm_form)) {
-    return CollectResult::ExamineCurrent();
+  if (NextStartOf(input, ctx.mmmmm_form) != RecipeStart::kNone) {
+    return CollectResult::EndedByStart(SortFileId::kImportMmf);
   }
-  return CollectResult::Done();
+  return CollectResult::Collected(SortFileId::kImportMmf);
 }
 
 }  // namespace

@@ -108,8 +108,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   }
   buffer.ReplaceLast(kBlankLine);
   buffer.Push(input.current());
-  WriteRecipe(ctx, SortFileId::kQuikBook);
-  return CollectResult::Done();
+  return CollectResult::Collected(SortFileId::kQuikBook);
 }
 
 }  // namespace druv

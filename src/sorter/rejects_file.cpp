@@ -1,5 +1,8 @@
 #include "sorter/rejects_file.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace druv {
 
 void RejectsFile::Create() {
@@ -15,6 +18,27 @@ void RejectsFile::Write(std::string_view file, int64_t line, std::string_view re
   for (const std::string& text : lines) writer_.AddToPiece(text);
   writer_.EndPiece();
   ++count_;
+}
+
+void RejectsInOrder::Add(Place place, std::string_view file, int64_t line, std::string_view reason,
+                         std::span<const std::string> lines) {
+  auto at = std::upper_bound(waiting_.begin(), waiting_.end(), place,
+                             [](const Place& p, const Waiting& w) { return p < w.place; });
+  waiting_.insert(at, {place, std::string(file), line, std::string(reason),
+                       std::vector<std::string>(lines.begin(), lines.end())});
+}
+
+void RejectsInOrder::WriteBefore(Place place, RejectsFile& out) {
+  size_t done = 0;
+  for (; done < waiting_.size() && waiting_[done].place < place; ++done) {
+    const Waiting& recipe = waiting_[done];
+    out.Write(recipe.file, recipe.line, recipe.reason, recipe.lines);
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void RejectsInOrder::WriteAll(RejectsFile& out) {
+  WriteBefore({SIZE_MAX, INT64_MAX}, out);
 }
 
 std::string RejectHeader(std::string_view file, int64_t line, std::string_view reason) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "textfile/line_writer.h"
 
@@ -30,6 +33,31 @@ class RejectsFile {
  private:
   LineWriter writer_;
   int64_t count_ = 0;
+};
+
+/// Recipes set aside, waiting to be written to REJECTS.TXT in input order: a recipe held
+/// back and collected again may be set aside after one that starts further on.
+class RejectsInOrder {
+ public:
+  /// Where a recipe starts in the input: its file (0 for the first) and line.
+  using Place = std::pair<size_t, int64_t>;
+  /// Keeps the recipe as RejectsFile::Write takes it, to write it in its place.
+  void Add(Place place, std::string_view file, int64_t line, std::string_view reason,
+           std::span<const std::string> lines);
+  /// Writes those that start before `place`, as no recipe set aside later can. Throws
+  /// FileFailure.
+  void WriteBefore(Place place, RejectsFile& out);
+  void WriteAll(RejectsFile& out);
+
+ private:
+  struct Waiting {
+    Place place;
+    std::string file;
+    int64_t line;
+    std::string reason;
+    std::vector<std::string> lines;
+  };
+  std::vector<Waiting> waiting_;  // by place
 };
 
 /// The line that goes before a set-aside recipe. A control byte in the file's name

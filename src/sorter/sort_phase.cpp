@@ -1,9 +1,13 @@
 #include "sorter/sort_phase.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "console/screen.h"
+#include "kinds/recipe_kinds.h"
 #include "sorter/collector.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
@@ -18,6 +22,21 @@ namespace {
 
 // Why a recipe that the end of its file cut off is set aside.
 constexpr std::string_view kCutOffReason = "-=< RECIPE CUT OFF BY THE END OF THE FILE >=-";
+
+// With keep-going, a recipe whose end line is the start line of the next one is held
+// back, neither written nor counted, while that next one is collected. Should that one be
+// set aside, its start line becomes mail, and mail does not end the recipe before it: that
+// recipe is dropped and collected again from its start, over the lines that follow, as a
+// run over the input with that line made mail would collect it. The next one may itself
+// end where a third starts, and so on: the recipes so chained are held back together, as
+// any of them may yet be collected again, and written when the last proves whole.
+struct HeldBackRecipe {
+  std::string bytes;  // as WriteRecipe would write them
+  SortFileId file;
+  std::pair<int, int> colours;         // the screen's colours when it was collected, for its mark
+  size_t first_recorded;               // where its start line stands among the lines recorded
+  std::pair<int, int> colours_before;  // the screen's colours before it started
+};
 
 }  // namespace
 
@@ -37,6 +56,7 @@ struct SortPhase::State {
         lf_ends_lines(options.line_ends == LineEnds::kAny),
         console(console) {
     reader.SetFollowingFiles(std::move(options.following_files), options.line_ends);
+    for (const auto& [file, line] : options.lines_read_as_mail) reader.ReadLineAsMail(file, line);
   }
 
   InputReader reader;
@@ -47,7 +67,14 @@ struct SortPhase::State {
   bool lf_ends_lines;
   SortNotes notes;
   Console& console;
-  std::pair<int, int> colours_before{};  // the screen's colours before the recipe started
+  // With keep-going: the recipes held back, in input order (the lines are recorded from the
+  // start of the first), the recipes set aside still to be written, and for the recipe
+  // being collected, where its start line stands among the lines recorded and the
+  // screen's colours before it started.
+  std::vector<HeldBackRecipe> held_back;
+  RejectsInOrder set_aside;
+  size_t recipe_first_recorded = 0;
+  std::pair<int, int> colours_before_recipe{};
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
@@ -114,32 +141,48 @@ std::optional<RecipeFault> SortPhase::Run() {
 
 std::optional<RecipeFault> SortPhase::ReadAll() {
   InputReader& reader = state_->reader;
-  const Screen& screen = state_->console.screen();
+  CollectContext& ctx = state_->context;
   const bool keep_going = state_->rejects != nullptr;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
   for (;;) {
     if (!examine_current) {
       reader.PassOverMail(state_->prefilter);
       if (!reader.ReadLineHead()) {
-        if (!FinishFile()) return std::nullopt;
-        continue;
+        if (FinishFile()) continue;
+        if (keep_going) state_->set_aside.WriteAll(*state_->rejects);
+        return std::nullopt;
       }
     }
     examine_current = false;
     std::string_view line = reader.current();
-    const StartMatch match = ExamineLineBetweenRecipes(line, state_->context.mmmmm_form);
-    if (match.start == RecipeStart::kNone) continue;
+    const StartMatch match = ExamineLineBetweenRecipes(line, ctx.mmmmm_form);
+    if (match.start == RecipeStart::kNone || reader.current_reads_as_mail()) {
+      if (!state_->held_back.empty()) {
+        WriteHeldBack();
+        reader.StopRecording();
+      }
+      continue;
+    }
     reader.KeepWholeLine();
     const int64_t start_line = reader.line_no();
     // To set the recipe aside, its lines as read are needed, and to read them again, and
     // the colours are put back as if it had never started.
-    if (keep_going) {
-      reader.StartRecording();
-      state_->colours_before = {screen.fg(), screen.bg()};
-    }
-    CollectResult result = HandOver(match, state_->context);
+    if (keep_going) StartRecipe();
+    CollectResult result = HandOver(match, ctx);
     switch (result.kind) {
       case CollectResult::kDone:
+        break;
+      case CollectResult::kCollected:
+        WriteHeldBack();
+        WriteRecipe(ctx, result.file);
+        break;
+      case CollectResult::kEndedByStart:
+        examine_current = true;
+        if (keep_going) {
+          HoldBack(result);
+        } else {
+          WriteRecipe(ctx, result.file);
+        }
         break;
       case CollectResult::kInputEnded:
         // The next read finds the file's end again, once any lines set aside are read again.
@@ -151,6 +194,7 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         break;
       case CollectResult::kExamineCurrent:
         examine_current = true;
+        WriteHeldBack();
         break;
       case CollectResult::kFault:
         if (!keep_going) {
@@ -160,8 +204,47 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         SetAside(start_line, FaultTitle(result.fault.screen));
         break;
     }
-    reader.StopRecording();
+    if (state_->held_back.empty()) reader.StopRecording();
   }
+}
+
+void SortPhase::StartRecipe() {
+  InputReader& reader = state_->reader;
+  const Screen& screen = state_->console.screen();
+  state_->colours_before_recipe = {screen.fg(), screen.bg()};
+  if (!state_->held_back.empty()) {
+    // Its start line was read, and recorded, as the end line of the one held back last.
+    state_->recipe_first_recorded = reader.recorded().size() - 1;
+    return;
+  }
+  reader.StartRecording();
+  state_->recipe_first_recorded = 0;
+  // No recipe that starts before this one can be set aside any more.
+  state_->set_aside.WriteBefore(reader.RecordedPlace(0), *state_->rejects);
+}
+
+void SortPhase::HoldBack(const CollectResult& collected) {
+  const Screen& screen = state_->console.screen();
+  state_->held_back.push_back({std::string(state_->buffer.bytes()),
+                               collected.file,
+                               {screen.fg(), screen.bg()},
+                               state_->recipe_first_recorded,
+                               state_->colours_before_recipe});
+  state_->buffer.Clear();
+}
+
+void SortPhase::WriteHeldBack() {
+  // Each mark in the colour its recipe was collected in, as it would have been drawn then;
+  // the line counter stands as it is.
+  Screen& screen = state_->console.screen();
+  const std::pair<int, int> now = {screen.fg(), screen.bg()};
+  for (const HeldBackRecipe& held : state_->held_back) {
+    state_->context.files.Get(held.file).WriteRaw(held.bytes);
+    screen.SetColour(held.colours.first, held.colours.second);
+    state_->context.tracks.Advance(screen, KindOf(held.file).track);
+  }
+  screen.SetColour(now.first, now.second);
+  state_->held_back.clear();
 }
 
 bool SortPhase::FinishFile() {
@@ -184,19 +267,32 @@ bool SortPhase::FinishFile() {
 void SortPhase::SetAside(int64_t start_line, std::string_view reason) {
   InputReader& reader = state_->reader;
   const std::vector<std::string>& lines = reader.recorded();
+  const size_t first = state_->recipe_first_recorded;
   // The recipe's lines end where a recipe among them starts: that one is collected again.
-  size_t end = 1;
+  size_t end = first + 1;
   while (end < lines.size() &&
-         ExamineLineBetweenRecipes(lines[end], state_->context.mmmmm_form).start ==
-             RecipeStart::kNone) {
+         (ExamineLineBetweenRecipes(lines[end], state_->context.mmmmm_form).start ==
+              RecipeStart::kNone ||
+          reader.RecordedLineReadsAsMail(end))) {
     ++end;
   }
-  state_->rejects->Write(reader.file().path(), start_line, reason,
-                         std::span<const std::string>(lines.data(), end));
+  state_->set_aside.Add(reader.RecordedPlace(first), reader.file().path(), start_line, reason,
+                        std::span<const std::string>(lines.data() + first, end - first));
   ++state_->notes.set_aside;
   state_->buffer.Clear();
-  reader.SetColour(state_->colours_before.first, state_->colours_before.second);
-  reader.ReplayAfterRecordStart();
+  // Its start line is mail from now on. Read as mail, it no longer ends the recipe held
+  // back last, which is dropped and collected again from its start; with none held back,
+  // reading goes on after this one's start line.
+  reader.ReadRecordedLineAsMail(first);
+  std::pair<int, int> colours = state_->colours_before_recipe;
+  size_t again_from = first;
+  if (!state_->held_back.empty()) {
+    colours = state_->held_back.back().colours_before;
+    again_from = state_->held_back.back().first_recorded;
+    state_->held_back.pop_back();
+  }
+  reader.SetColour(colours.first, colours.second);
+  reader.ReplayRecordedFrom(again_from);
 }
 
 }  // namespace druv

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -23,9 +24,14 @@ struct SortOptions {
   // Read after the input given, in turn, as one stream with it, with these line ends.
   std::vector<std::string> following_files = {};
   LineEnds line_ends = LineEnds::kCarriageReturn;
+  // Lines read as mail whatever they hold, by file (0 for the first) and line: what a
+  // keep-going run makes of the start lines of the recipes it sets aside, given here for a
+  // run that reads them so from the outset.
+  std::vector<std::pair<size_t, int64_t>> lines_read_as_mail = {};
 };
 
 class RejectsFile;
+struct CollectResult;
 
 /// The sort phase: reads every input line, passes over quoted mail, recognises recipe
 /// starts, collects each recipe and writes it whole to its sort file, drawing the line
@@ -34,8 +40,9 @@ class RejectsFile;
 class SortPhase {
  public:
   /// With `rejects`, a recipe that cannot be collected, or that the end of its file cuts
-  /// off, is set aside there, and reading goes on with the line after its start line, as
-  /// if that line were mail.
+  /// off, is set aside there, and the input is read on as if its start line were mail:
+  /// from the line after it, or, when that line was what ended the recipe before it, from
+  /// that recipe's start, which then goes on over its lines.
   SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
             const CaseSettings& settings, SortOptions options = {}, RejectsFile* rejects = nullptr);
   ~SortPhase();
@@ -54,8 +61,16 @@ class SortPhase {
   std::optional<RecipeFault> ReadAll();
   /// Notes what the file just used up held; false when no file follows it.
   bool FinishFile();
-  /// Writes the recipe recorded since its start to REJECTS.TXT and reads on after its
-  /// start line.
+  /// With keep-going: records the lines of the recipe whose start line is current, after
+  /// those of the recipe held back, if one is.
+  void StartRecipe();
+  /// With keep-going: holds back the recipe collected, whose end line starts the next one.
+  void HoldBack(const CollectResult& collected);
+  /// Writes the recipes held back: the line the last one's end line was has proved to
+  /// start a recipe whole, or none at all.
+  void WriteHeldBack();
+  /// Sets aside the recipe whose start line is `start_line`, makes that line mail, and
+  /// reads again from the start of the recipe it ended, or else from that line.
   void SetAside(int64_t start_line, std::string_view reason);
 
   struct State;

@@ -16,28 +16,10 @@ using testing::RunDruv;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 
-const std::vector<std::string> kWorkFiles = {
-    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",    "STEVENS",
-    "IMPORT.MMF", "CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
-
 std::string Crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
-}
-
-/// The dumps of one run, split into screens of 25 rows.
-std::vector<std::vector<std::string>> Screens(const std::string& out) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1) {
-    rows.push_back(out.substr(start, lf - start));
-  }
-  std::vector<std::vector<std::string>> screens;
-  for (size_t i = 0; i + 25 <= rows.size(); i += 25) {
-    screens.emplace_back(rows.begin() + i, rows.begin() + i + 25);
-  }
-  return screens;
 }
 
 /// A folder with DRUV.CFG and the given files, and a run of druv there.
@@ -47,7 +29,7 @@ struct ArchiveRun {
     WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
     for (const auto& [name, content] : files) WriteFileBytes(dir.File(name), content);
     result = RunDruv(dir.path(), args, "xy");
-    screens = Screens(result.out);
+    screens = testing::SplitScreens(result.out);
   }
   std::string File(const std::string& name) const { return ReadFileBytes(dir.File(name)); }
   ScratchDir dir;
@@ -71,8 +53,7 @@ TEST(Archives, ManyFilesRunInTurnWithoutThePromptAndNoteWhatWasNotSorted) {
   const std::vector<std::string> notes = {
       "An Other recipe that starts on line 6 of A.TXT was cut off by the end of the",
       "file and was not sorted.",
-      "B.TXT ends at an end mark (byte 26) after line 5; 10 bytes after it were not",
-      "read."};
+      "B.TXT ends at an end mark (byte 26) after line 5; 10 bytes after it were not", "read."};
   for (size_t row = 0; row < last.size(); ++row) {
     EXPECT_EQ(row < notes.size() ? notes[row] : "", last[row]) << row;
   }
@@ -86,7 +67,7 @@ TEST(Archives, ManyFilesSortAndConvertAsTheirJoin) {
   ArchiveRun joined({{"ALL.TXT", sample + extra + sample}}, {"--mmmmm", "ALL.TXT"});
   ASSERT_EQ(0, many.result.exit_status);
   ASSERT_EQ(0, joined.result.exit_status);
-  for (const std::string& name : kWorkFiles) {
+  for (const std::string& name : testing::kRunFiles) {
     EXPECT_EQ(joined.File(name), many.File(name)) << name;
   }
   // The same screens but for the prompt, which a list of files does without.
@@ -137,7 +118,7 @@ TEST(Archives, KeepGoingWithNothingToSetAsideEmptiesRejectsAndEndsWithStatusZero
   auto run = RunDruv(dir.path(), {"--keep-going", "MAIL.TXT"}, "xy");
   EXPECT_EQ(0, run.exit_status);
   EXPECT_EQ("", ReadFileBytes(dir.File("REJECTS.TXT")));
-  auto screens = Screens(run.out);
+  auto screens = testing::SplitScreens(run.out);
   ASSERT_EQ(3u, screens.size());
   EXPECT_EQ("                0 recipes set aside in REJECTS.TXT", screens[0][23]);
   EXPECT_EQ("No recipe was set aside: REJECTS.TXT is empty.", screens[2][0]);
@@ -170,7 +151,8 @@ TEST(Archives, AMissingFileAmongManyEndsTheRunBeforeAnyFileIsTouched) {
   ArchiveRun run({{"A.TXT", kFirst}}, {"A.TXT", "NOPE.TXT"});
   EXPECT_EQ(2, run.result.exit_status);
   EXPECT_NE(std::string::npos, run.result.out.find("File not found: NOPE.TXT")) << run.result.out;
-  for (const std::string& name : kWorkFiles) EXPECT_FALSE(FileExists(run.dir.File(name))) << name;
+  for (const std::string& name : testing::kRunFiles)
+    EXPECT_FALSE(FileExists(run.dir.File(name))) << name;
 }
 
 }  // namespace

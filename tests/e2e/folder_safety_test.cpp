@@ -23,15 +23,8 @@ using testing::RunDruv;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 
-const std::vector<std::string> kWorkFiles = {
-    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",    "STEVENS",
-    "IMPORT.MMF", "CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
 const std::string kKept = "kept\r\n";
 const std::string kOtherRecipe = "---Start\r\nSoup\r\n\r\n---End\r\n\r\n";
-
-std::string Sample() {
-  return ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
-}
 
 void PrepareRun(const ScratchDir& dir, const std::string& mail) {
   WriteFileBytes(dir.File("DRUV.CFG"), "0,0,0\r\n");
@@ -156,14 +149,14 @@ constexpr Planting kPlantings[] = {
 
 TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
   for (const Planting& planting : kPlantings) {
-    for (const std::string& name : kWorkFiles) {
+    for (const std::string& name : testing::kRunFiles) {
       SCOPED_TRACE(name + " as a " + planting.what);
       ScratchDir dir;
       ScratchDir elsewhere;  // where the link points: the user's file outside the folder
       const std::string target = elsewhere.File("bashrc");
       WriteFileBytes(target, "the user's own\n");
-      PrepareRun(dir, Sample());
-      for (const std::string& other : kWorkFiles) {
+      PrepareRun(dir, testing::SampleBytes("MAIL.TXT"));
+      for (const std::string& other : testing::kRunFiles) {
         if (other != name) WriteFileBytes(dir.File(other), kKept);
       }
       ASSERT_TRUE(planting.plant(target, dir.File(name)));
@@ -174,7 +167,7 @@ TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
                                    ": DRUV writes only its own files in this folder"))
           << run.out;
       EXPECT_EQ("the user's own\n", ReadFileBytes(target));
-      for (const std::string& other : kWorkFiles) {
+      for (const std::string& other : testing::kRunFiles) {
         if (other == name) continue;
         EXPECT_EQ(kKept, ReadFileBytes(dir.File(other))) << other;
       }
@@ -185,18 +178,18 @@ TEST(FolderSafety, APlantedWorkFileEndsTheRunBeforeAnyFileIsTouched) {
 // A folder under an output file's name used to pass the check and fail only at its open,
 // after the sort phase had emptied and rewritten the last run's sort files.
 TEST(FolderSafety, AFolderUnderAWorkFileNameEndsTheRunBeforeAnyFileIsTouched) {
-  for (const std::string& name : kWorkFiles) {
+  for (const std::string& name : testing::kRunFiles) {
     SCOPED_TRACE(name);
     ScratchDir dir;
-    PrepareRun(dir, Sample());
-    for (const std::string& other : kWorkFiles) {
+    PrepareRun(dir, testing::SampleBytes("MAIL.TXT"));
+    for (const std::string& other : testing::kRunFiles) {
       if (other != name) WriteFileBytes(dir.File(other), kKept);
     }
     ASSERT_EQ(0, mkdir(dir.File(name).c_str(), 0755));
     auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "");
     EXPECT_EQ(2, run.exit_status);
     EXPECT_NE(std::string::npos, run.out.find("Path/File access error: " + name + "\n")) << run.out;
-    for (const std::string& other : kWorkFiles) {
+    for (const std::string& other : testing::kRunFiles) {
       if (other == name) continue;
       EXPECT_EQ(kKept, ReadFileBytes(dir.File(other))) << other;
     }
@@ -250,7 +243,7 @@ TEST(FolderSafety, TheSettingsAndTheInputMayBeLinksButTheSettingsMustBeAFile) {
 
 TEST(FolderSafety, ASecondRunInTheFolderEndsAtOnceAndTouchesNothing) {
   ScratchDir dir;
-  PrepareRun(dir, Sample());
+  PrepareRun(dir, testing::SampleBytes("MAIL.TXT"));
   WriteFileBytes(dir.File("CC2QBOUT"), kKept);
   WriteFileBytes(dir.File("MM2QBOUT"), kKept);
   SlowInput slow(dir.File("SLOW.TXT"));
@@ -274,11 +267,11 @@ TEST(FolderSafety, ASecondRunInTheFolderEndsAtOnceAndTouchesNothing) {
 TEST(FolderSafety, RunsStartedTogetherNeverMixTheirFiles) {
   // What one run alone leaves.
   ScratchDir alone;
-  PrepareRun(alone, Sample());
+  PrepareRun(alone, testing::SampleBytes("MAIL.TXT"));
   ASSERT_EQ(0, RunDruv(alone.path(), {"MAIL.TXT"}, "").exit_status);
   for (int round = 0; round < 5; ++round) {
     ScratchDir dir;
-    PrepareRun(dir, Sample());
+    PrepareRun(dir, testing::SampleBytes("MAIL.TXT"));
     BackgroundRun a(dir.path(), {"MAIL.TXT"});
     BackgroundRun b(dir.path(), {"MAIL.TXT"});
     const int status_a = a.Wait(), status_b = b.Wait();
@@ -292,7 +285,7 @@ TEST(FolderSafety, RunsStartedTogetherNeverMixTheirFiles) {
       }
     }
     EXPECT_GE(completed, 1);
-    for (const std::string& name : kWorkFiles) {
+    for (const std::string& name : testing::kRunFiles) {
       if (name == "MM2QBOUT") continue;  // appended to by each run that completes
       EXPECT_EQ(ReadFileBytes(alone.File(name)), ReadFileBytes(dir.File(name))) << name;
     }
@@ -304,7 +297,7 @@ TEST(FolderSafety, RunsStartedTogetherNeverMixTheirFiles) {
 
 TEST(FolderSafety, AKilledRunLeavesNoLockBehind) {
   ScratchDir dir;
-  PrepareRun(dir, Sample());
+  PrepareRun(dir, testing::SampleBytes("MAIL.TXT"));
   SlowInput slow(dir.File("SLOW.TXT"));
   BackgroundRun killed(dir.path(), {"SLOW.TXT"});
   ASSERT_TRUE(WaitUntilSorting(dir));

@@ -16,26 +16,18 @@ using testing::RunDruv;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 
-const std::vector<std::string> kWrittenFiles = {
-    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",    "STEVENS",
-    "IMPORT.MMF", "CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
-
-std::string Sample(const std::string& name) {
-  return ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/" + name);
-}
-
 TEST(JsonRun, AddsRecipesJsonAndChangesNothingElse) {
   ScratchDir plain, json;
   for (ScratchDir* dir : {&plain, &json}) {
-    WriteFileBytes(dir->File("MAIL.TXT"), Sample("MAIL.TXT"));
-    WriteFileBytes(dir->File("DRUV.CFG"), Sample("DRUV.CFG"));
+    WriteFileBytes(dir->File("MAIL.TXT"), testing::SampleBytes("MAIL.TXT"));
+    WriteFileBytes(dir->File("DRUV.CFG"), testing::SampleBytes("DRUV.CFG"));
   }
   const auto without = RunDruv(plain.path(), {}, "MAIL.TXT\nab");
   const auto with = RunDruv(json.path(), {"--json"}, "MAIL.TXT\nab");
   ASSERT_EQ(0, without.exit_status);
   ASSERT_EQ(0, with.exit_status);
   EXPECT_EQ(without.out, with.out);  // the option adds nothing to the screens
-  for (const std::string& name : kWrittenFiles) {
+  for (const std::string& name : testing::kRunFiles) {
     EXPECT_EQ(ReadFileBytes(plain.File(name)), ReadFileBytes(json.File(name))) << name;
   }
   EXPECT_FALSE(FileExists(plain.File("RECIPES.JSON")));

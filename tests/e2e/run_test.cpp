@@ -22,20 +22,6 @@ const std::vector<std::string> kSortFiles = {"QUIKBOOK", "COMPCHEF", "MEALMAST",
 const std::vector<std::string> kOutputFiles = {"CC2QBOUT", "MM2QBOUT", "MR2QBOUT",
                                                "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
 
-/// The dumps of one run, split into screens of 25 rows.
-std::vector<std::vector<std::string>> Screens(const std::string& out) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1) {
-    rows.push_back(out.substr(start, lf - start));
-  }
-  std::vector<std::vector<std::string>> screens;
-  for (size_t i = 0; i + 25 <= rows.size(); i += 25) {
-    screens.emplace_back(rows.begin() + i, rows.begin() + i + 25);
-  }
-  return screens;
-}
-
 TEST(CommandLine, HelpVersionAndUsageErrors) {
   ScratchDir dir;
   auto help = RunDruv(dir.path(), {"--help"}, "");
@@ -123,7 +109,7 @@ TEST(FailureReports, NameTheFileWaitForAKeyAndExit2) {
     // Scripts get the report's first line once on standard error.
     EXPECT_EQ("druv: " + c.report.substr(0, c.report.find(" DRUV.CFG holds")) + "\n", run.err)
         << c.what;
-    auto screens = Screens(run.out);
+    auto screens = testing::SplitScreens(run.out);
     ASSERT_EQ(2u, screens.size()) << c.what << "\n" << run.out;  // the key wait, the end
     EXPECT_EQ(c.report, ReportText(screens[0], c.report.substr(0, c.report.find(':'))))
         << c.what << "\n"
@@ -159,7 +145,7 @@ TEST(FailureReports, InputThatIsAWorkFileIsRefusedBeforeAnythingIsTouched) {
     const std::string work_file = name.substr(name.rfind('/') + 1);
     EXPECT_EQ("Input file is a work file of this program: " + name + " (the run would " +
                   (work_file == "MM2QBOUT" ? "append to " : "empty ") + work_file + ")",
-              ReportText(Screens(run.out).at(0), "Input file"))
+              ReportText(testing::SplitScreens(run.out).at(0), "Input file"))
         << run.out;
     EXPECT_EQ(mail, ReadFileBytes(dir.File(name)));
     EXPECT_FALSE(FileExists(dir.File("OTHER"))) << name;
@@ -178,7 +164,7 @@ TEST(Run, InputWithoutRecipesStillRunsEveryConverter) {
     EXPECT_EQ(name == "MM2QBOUT" ? "kept from before\r\n" : "", ReadFileBytes(dir.File(name)))
         << name;
   }
-  auto screens = Screens(run.out);
+  auto screens = testing::SplitScreens(run.out);
   ASSERT_EQ(3u, screens.size()) << run.out;
   EXPECT_EQ("                        Input File Line # 3", screens[0][0]);
   EXPECT_EQ("                          E.O.F. at Line  3", screens[0][1]);

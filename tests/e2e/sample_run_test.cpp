@@ -16,23 +16,15 @@ using testing::RunDruv;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 
-const std::vector<std::string> kWrittenFiles = {
-    "QUIKBOOK",   "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES",  "OTHER",    "STEVENS",
-    "IMPORT.MMF", "CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
-
 std::string Expected(const std::string& name) {
   return ReadFileBytes(testing::Fixture("e2e/sample/" + name));
-}
-
-std::string Sample(const std::string& name) {
-  return ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/" + name);
 }
 
 class SampleRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFileBytes(dir_.File("MAIL.TXT"), Sample("MAIL.TXT"));
-    WriteFileBytes(dir_.File("DRUV.CFG"), Sample("DRUV.CFG"));
+    WriteFileBytes(dir_.File("MAIL.TXT"), testing::SampleBytes("MAIL.TXT"));
+    WriteFileBytes(dir_.File("DRUV.CFG"), testing::SampleBytes("DRUV.CFG"));
   }
   testing::RunResult Run() { return RunDruv(dir_.path(), {}, "MAIL.TXT\nab"); }
 
@@ -42,19 +34,20 @@ class SampleRun : public ::testing::Test {
 TEST_F(SampleRun, WritesEveryFileAndShowsBothScreens) {
   auto run = Run();
   ASSERT_EQ(0, run.exit_status);
-  for (const auto& name : kWrittenFiles) {
+  for (const auto& name : testing::kRunFiles) {
     EXPECT_EQ(Expected(name), ReadFileBytes(dir_.File(name))) << name;
   }
   // Three dumps: the wait after the sort, the wait after the conversion, the end.
   std::string cleared(25, '\n');
   EXPECT_EQ(Expected("sort_screen.txt") + Expected("conversion_screen.txt") + cleared, run.out);
-  EXPECT_EQ(Sample("MAIL.TXT"), ReadFileBytes(dir_.File("MAIL.TXT")));  // input untouched
+  EXPECT_EQ(testing::SampleBytes("MAIL.TXT"),
+            ReadFileBytes(dir_.File("MAIL.TXT")));  // input untouched
 }
 
 TEST_F(SampleRun, SecondRunRewritesAllButTheAppendedMealMasterOutput) {
   ASSERT_EQ(0, Run().exit_status);
   ASSERT_EQ(0, Run().exit_status);
-  for (const auto& name : kWrittenFiles) {
+  for (const auto& name : testing::kRunFiles) {
     std::string want = Expected(name);
     if (name == "MM2QBOUT") want += want;
     EXPECT_EQ(want, ReadFileBytes(dir_.File(name))) << name;

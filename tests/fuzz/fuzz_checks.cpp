@@ -171,6 +171,7 @@ std::optional<int64_t> CountBlocks(const BlockShape& shape, std::string_view byt
 // file may be split either way SplitLines knows.
 std::string CheckSortFiles(bool closed, const ProgressTracks* tracks, bool ambiguous) {
   std::array<int64_t, kTrackCount> counted{};
+  bool every_file_counted = true;
   for (const BlockShape& shape : kShapes) {
     std::string bytes = ReadAll(std::string(kSortFileNames[static_cast<int>(shape.file)]));
     if (closed) {
@@ -182,10 +183,16 @@ std::string CheckSortFiles(bool closed, const ProgressTracks* tracks, bool ambig
     std::string error;
     std::optional<int64_t> blocks = CountBlocks(shape, bytes, false, &error);
     if (!blocks && ambiguous) blocks = CountBlocks(shape, bytes, true, &error);
+    // A line that holds LF CR LF right before its own line end gives bytes that neither
+    // reading splits back into blocks: such a file's blocks cannot be told apart.
+    if (!blocks && ambiguous) {
+      every_file_counted = false;
+      continue;
+    }
     if (!blocks) return error;
     counted[static_cast<int>(shape.track)] += *blocks;
   }
-  if (tracks == nullptr) return "";
+  if (tracks == nullptr || !every_file_counted) return "";
   for (const TrackLook& look : TrackLooks()) {
     if (counted[static_cast<int>(look.track)] != tracks->Count(look.track)) {
       return std::string(look.label) + ": the summary counts " +
