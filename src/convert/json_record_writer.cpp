@@ -1,8 +1,8 @@
 #include "convert/json_record_writer.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "convert/json_text.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -13,9 +13,11 @@ constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
 
 // A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
 bool IsRule(std::string_view text) {
-  constexpr std::string_view kRuleBytes = "-=+~_*";
   constexpr size_t kShortest = 3;
-  return text.size() >= kShortest && text.find_first_not_of(kRuleBytes) == std::string_view::npos;
+  auto is_rule_byte = [](char c) {
+    return c == '-' || c == '=' || c == '+' || c == '~' || c == '_' || c == '*';
+  };
+  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), is_rule_byte);
 }
 
 }  // namespace
@@ -32,51 +34,53 @@ void JsonRecordWriter::Close() {
 }
 
 void JsonRecordWriter::AppendString(std::string_view text) {
-  object_ += '"';
-  AppendJsonText(text, utf8_, &object_);
-  object_ += '"';
+  char* out = out_.PieceRoom(JsonTextRoom(text.size()) + 2);
+  *out++ = '"';
+  out = WriteJsonText(text, form_, out);
+  *out++ = '"';
+  out_.CommitToPiece(out);
 }
 
 void JsonRecordWriter::Write(Record& record) {
   record.ReadBody();
-  utf8_ = IsUtf8(record.all_text());
+  form_ = TextForm(record.all_text());
 
-  object_.assign(first_ ? "\n" : ",\n");
-  object_ += kObjectHead;
-  object_ += R"(,"name":)";
+  Append(first_ ? "\n" : ",\n");
+  Append(kObjectHead);
+  Append(R"(,"name":)");
   AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
 
   // The keywords, each once trimmed; an empty one stands where two separators met.
   const Record::Line* list = record.keyword_list();
-  object_ += R"(,"recipeCategory":[)";
+  Append(R"(,"recipeCategory":[)");
   joined_.clear();
   if (list != nullptr) {
     for (const Record::Span keyword : record.keywords(*list)) {
       const std::string_view text = TrimBlanks(record.text(keyword));
       if (text.empty()) continue;
       if (!joined_.empty()) {
-        object_ += ',';
+        Append(",");
         joined_ += ", ";
       }
       AppendString(text);
       joined_ += text;
     }
   }
-  object_ += R"(],"keywords":)";
+  Append(R"(],"keywords":)");
   AppendString(joined_);
 
   if (!record.yield().empty()) {
-    object_ += R"(,"recipeYield":)";
+    Append(R"(,"recipeYield":)");
     AppendString(record.yield());
   }
-  object_ += R"(,"recipeIngredient":[)";
+  Append(R"(,"recipeIngredient":[)");
   bool first = true;
   for (const Record::Span ingredient : record.ingredients()) {
-    if (!first) object_ += ',';
+    if (!first) Append(",");
     AppendString(record.entry(ingredient));
     first = false;
   }
-  object_ += ']';
+  Append("]");
   AppendInstructions(record);
 
   // The sort files hold no input line numbers: the origin names the mail, and the line
@@ -89,44 +93,44 @@ void JsonRecordWriter::Write(Record& record) {
     AppendJsonText(origin_sort_file_, true, &origin_);
     origin_ += ", line ";
   }
-  object_ += origin_;
+  Append(origin_);
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record.start_line());
-  object_.append(digits, end);
-  object_ += ")\"";
-  object_ += '}';
-  out_.WriteRaw(object_);
+  Append(std::string_view(digits, static_cast<size_t>(end - digits)));
+  Append(")\"}");
+  out_.EndPiece();
   first_ = false;
 }
 
 void JsonRecordWriter::AppendInstructions(const Record& record) {
   // One step for each paragraph of the directions: lines between empty lines, each
   // trimmed, joined by a blank.
-  object_ += R"(,"recipeInstructions":[)";
+  Append(R"(,"recipeInstructions":[)");
   bool first_step = true;
   bool in_step = false;
   for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
     if (line.role != Record::Role::kText) continue;
     const std::string_view text = TrimBlanks(record.text(line));
     if (text.empty()) {
-      if (in_step) object_ += "\"}";
+      if (in_step) Append("\"}");
       in_step = false;
       continue;
     }
     if (IsRule(text)) continue;
     if (in_step) {
-      object_ += ' ';
+      Append(" ");
     } else {
-      if (!first_step) object_ += ',';
-      object_ += kStepHead;
-      object_ += '"';
+      if (!first_step) Append(",");
+      Append(kStepHead);
+      Append("\"");
       first_step = false;
       in_step = true;
     }
-    AppendJsonText(text, utf8_, &object_);
+    char* const out = out_.PieceRoom(JsonTextRoom(text.size()));
+    out_.CommitToPiece(WriteJsonText(text, form_, out));
   }
-  if (in_step) object_ += "\"}";
-  object_ += ']';
+  if (in_step) Append("\"}");
+  Append("]");
 }
 
 }  // namespace druv

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/json_text.h"
 #include "convert/record.h"
 #include "textfile/line_writer.h"
 
@@ -27,16 +28,18 @@ class JsonRecordWriter : public RecordWriter {
   void Close();
 
  private:
+  /// JSON as it stands.
+  void Append(std::string_view json) { out_.AddBytesToPiece(json); }
+  /// `text` as a JSON string.
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
 
   std::string input_files_;
-  LineWriter out_;
-  std::string object_;                 // the object being built
+  LineWriter out_;                     // each object is built as one piece in its buffer
   std::string joined_;                 // the keywords joined by ", "
   std::string origin_;                 // the start of "isBasedOn", up to the line number
   std::string_view origin_sort_file_;  // the sort file origin_ names
-  bool utf8_ = false;                  // the record being written is UTF-8
+  TextForm form_;                      // how the record being written reads
   bool first_ = true;                  // no object written yet
 };
 
