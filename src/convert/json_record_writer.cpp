@@ -78,9 +78,37 @@ void JsonRecordWriter::Write(Record& record) {
   }
   object_ += ']';
   AppendInstructions(record);
+  AppendOrigin(record);
+  object_ += '}';
+  out_.WriteRaw(object_);
+  first_ = false;
+}
 
-  // The sort files hold no input line numbers: the origin names the mail, and the line
-  // of the sort file where the recipe starts.
+namespace {
+
+void AppendNumber(int64_t number, std::string* out) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  out->append(digits, end);
+}
+
+}  // namespace
+
+void JsonRecordWriter::AppendOrigin(const Record& record) {
+  // The input file and its line where the recipe starts, as the sort phase noted them.
+  const std::optional<InputPlace> place =
+      origins_ != nullptr ? origins_->Find(record.sort_file(), record.start_line()) : std::nullopt;
+  if (place && place->file < input_names_.size()) {
+    const std::string& name = input_names_[place->file];
+    object_ += R"(,"isBasedOn":")";
+    AppendJsonText(name, IsUtf8(name), &object_);
+    object_ += ", line ";
+    AppendNumber(place->line, &object_);
+    object_ += '"';
+    return;
+  }
+  // Not known: the origin names the mail, and the line of the sort file where the recipe
+  // starts.
   if (origin_sort_file_ != record.sort_file()) {
     origin_sort_file_ = record.sort_file();
     origin_.assign(R"(,"isBasedOn":")");
@@ -90,13 +118,8 @@ void JsonRecordWriter::Write(Record& record) {
     origin_ += ", line ";
   }
   object_ += origin_;
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record.start_line());
-  object_.append(digits, end);
+  AppendNumber(record.start_line(), &object_);
   object_ += ")\"";
-  object_ += '}';
-  out_.WriteRaw(object_);
-  first_ = false;
 }
 
 void JsonRecordWriter::AppendInstructions(const Record& record) {

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/record.h"
+#include "sortfile/origin_log.h"
 #include "textfile/line_writer.h"
 
 namespace druv {
@@ -15,9 +17,13 @@ constexpr std::string_view kJsonFileName = "RECIPES.JSON";
 /// well-formed UTF-8 keeps it; any other is read as code page 437.
 class JsonRecordWriter : public RecordWriter {
  public:
-  /// `input_files`: the mail the sort files were made from, named in each object's
-  /// origin.
-  explicit JsonRecordWriter(std::string input_files) : input_files_(std::move(input_files)) {}
+  /// `input_files`: the mail the sort files were made from, named in an object's origin
+  /// when `origins` does not know the file and line of its recipe among `input_names`.
+  explicit JsonRecordWriter(std::string input_files, std::vector<std::string> input_names = {},
+                            OriginLog* origins = nullptr)
+      : input_files_(std::move(input_files)),
+        input_names_(std::move(input_names)),
+        origins_(origins) {}
 
   /// Creates or empties the file and opens the array. Throws FileFailure.
   void Open(const std::string& path);
@@ -29,8 +35,11 @@ class JsonRecordWriter : public RecordWriter {
  private:
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
+  void AppendOrigin(const Record& record);
 
   std::string input_files_;
+  std::vector<std::string> input_names_;
+  OriginLog* origins_;
   LineWriter out_;
   std::string object_;                 // the object being built
   std::string joined_;                 // the keywords joined by ", "
