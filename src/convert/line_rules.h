@@ -31,9 +31,14 @@ struct LineRule {
 };
 
 constexpr bool Matches(Match match, std::string_view marker, std::string_view line) {
-  // Nearly every line fails at the first byte, so it is compared before the rest is.
-  if (!marker.empty() && (line.empty() || line[0] != marker[0])) return false;
-  return match == Match::kWhole ? line == marker : line.starts_with(marker);
+  if (marker.empty()) return match == Match::kBegins || line.empty();
+  if (line.size() < marker.size() || (match == Match::kWhole && line.size() != marker.size())) {
+    return false;
+  }
+  // Nearly every line fails at the first byte, and most of the others (markers that begin
+  // with blanks) at the marker's last one: both are compared before the rest is.
+  if (line[0] != marker.front() || line[marker.size() - 1] != marker.back()) return false;
+  return line.substr(0, marker.size()) == marker;
 }
 
 /// The rules that may match a line, by its first byte, in the order of the rules: only

@@ -26,14 +26,6 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
-// An argument as a message shows it, on a terminal: its control bytes as '?', never obeyed.
-std::string Shown(std::string arg) {
-  std::replace_if(
-      arg.begin(), arg.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
-  return arg;
-}
-
 const RunSwitch* FindRunSwitch(std::string_view arg) {
   for (const RunSwitch& option : kRunSwitches) {
     if (option.name == arg) return &option;
@@ -42,6 +34,13 @@ const RunSwitch* FindRunSwitch(std::string_view arg) {
 }
 
 }  // namespace
+
+std::string Shown(std::string arg) {
+  std::replace_if(
+      arg.begin(), arg.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+  return arg;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;

@@ -18,5 +18,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 std::string VersionText();
+/// `text` as a message on standard error shows it, often on a terminal: its control bytes
+/// as '?', never obeyed.
+std::string Shown(std::string text);
 
 }  // namespace druv

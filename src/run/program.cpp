@@ -14,6 +14,7 @@
 #include "console/interrupt.h"
 #include "console/terminal_device.h"
 #include "console/terminal_kind.h"
+#include "run/command_line.h"
 #include "run/run_sequence.h"
 
 namespace druv {
@@ -73,7 +74,7 @@ int RunProgram(const RunOptions& options) {
   OwnedFd screen_fd;              // outlives the device that writes to it
   std::unique_ptr<Device> device = MakeDevice(screen_fd);
   if (device == nullptr) {
-    std::fprintf(stderr, kNeedsFullScreen, std::getenv("TERM"));
+    std::fprintf(stderr, kNeedsFullScreen, Shown(std::getenv("TERM")).c_str());
     return kExitFileFailure;
   }
   Console console(*device);

@@ -45,9 +45,6 @@ constexpr bool EveryPlainStartHasItsRow() {
 static_assert(EveryPlainStartHasItsRow(),
               "a start in kPlainStarts (collector.h) has no row in kPlainCollectors: add one");
 
-// The line before the end line is written as one blank, whatever it held.
-constexpr std::string_view kBlankLine = " ";
-
 bool IsTerminator(const PlainCollector& collector, std::string_view line) {
   for (std::string_view end : collector.terminators) {
     if (BeginsWith(line, end)) return true;
@@ -67,6 +64,16 @@ void SetKindColour(CollectContext& ctx, SortFileId file) {
   ctx.input.SetColour(KindOf(file).colour, kSortBackground);
 }
 
+void EndWithBlankLine(RecipeBuffer& buffer, bool last_blank) {
+  // The converters take a one-blank line before the end line. A blank line becomes it;
+  // a line of text stays, so nothing of the recipe is lost, and the blank goes after it.
+  if (last_blank) {
+    buffer.ReplaceLast(kLineBeforeEnd);
+  } else {
+    buffer.Push(kLineBeforeEnd);
+  }
+}
+
 const PlainCollector& PlainCollectorFor(RecipeStart start) {
   const PlainCollector* collector = FindPlainCollector(start);
   // Only a start left out of kPlainStarts can miss its row: a fault of the program.
@@ -79,10 +86,12 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
   SetKindColour(ctx, collector.file);
+  bool last_blank = false;  // the line stored last is empty or blanks only
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);
     }
+    last_blank = IsBlankLine(ctx.input.current());
     buffer.Push(ctx.input.current());
     if (!ctx.input.ReadInputLine()) return CollectResult::InputEnded();
 
@@ -97,7 +106,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
     }
     if (IsTerminator(collector, line)) break;
   }
-  buffer.ReplaceLast(kBlankLine);
+  EndWithBlankLine(buffer, last_blank);
   buffer.Push(ctx.input.current());
   if (collector.empty_line_after_end) buffer.Push("");
   return CollectResult::Collected(collector.file);

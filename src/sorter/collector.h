@@ -63,6 +63,18 @@ void WriteRecipe(CollectContext& ctx, SortFileId file);
 /// Sets the colour of the lines of a recipe bound for `file`, which its mark takes too.
 void SetKindColour(CollectContext& ctx, SortFileId file);
 
+/// The line a recipe holds just before its end line in its sort file.
+constexpr std::string_view kLineBeforeEnd = " ";
+
+/// True for a line that is empty or holds blanks only.
+constexpr bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+/// Puts the one-blank line after the lines collected, in place of the line stored last
+/// when `last_blank` says that line is blank. Needs a line stored.
+void EndWithBlankLine(RecipeBuffer& buffer, bool last_blank);
+
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {
   RecipeStart start;

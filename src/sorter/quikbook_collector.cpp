@@ -37,9 +37,6 @@ constexpr EndLine kEndLines[] = {
 };
 constexpr std::string_view kStandardEnd = kExportEndLine;
 
-// The line before the end line is written as one blank, whatever it held.
-constexpr std::string_view kBlankLine = " ";
-
 bool IsLabelled(std::string_view line, const LabelledLine& labelled) {
   return BeginsWith(line, labelled.markers[0]) || BeginsWith(line, labelled.markers[1]);
 }
@@ -92,6 +89,7 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   const int64_t start_line = input.line_no();
   buffer.Clear();
   SetKindColour(ctx, SortFileId::kQuikBook);
+  bool last_blank = false;  // the line in the slot filled last is empty or blanks only
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
@@ -100,13 +98,15 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
       // An empty line goes after the start line unless the recipe brings its own; the
       // line in hand is examined again and stored next.
       buffer.Push("");
+      last_blank = true;
     } else {
+      last_blank = IsBlankLine(input.current());
       buffer.Push(input.current());
       if (!input.ReadInputLine()) return CollectResult::InputEnded();
     }
     if (ExamineLine(ctx)) break;
   }
-  buffer.ReplaceLast(kBlankLine);
+  EndWithBlankLine(buffer, last_blank);
   buffer.Push(input.current());
   return CollectResult::Collected(SortFileId::kQuikBook);
 }

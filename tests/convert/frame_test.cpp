@@ -90,6 +90,13 @@ TEST(LineRules, MarkersMatchExactly) {
       {Match::kWhole, "---End", "---End", true},
       {Match::kWhole, "---End", "---End ", false},
       {Match::kWhole, "---End", "---En", false},
+      // First and last bytes alike, a middle one not.
+      {Match::kBegins, "  Title:", "  Tixle: x", false},
+      {Match::kWhole, "-=-", "---", false},
+      {Match::kBegins, "", "", true},
+      {Match::kBegins, "", "any", true},
+      {Match::kWhole, "", "", true},
+      {Match::kWhole, "", " ", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.want, Matches(c.match, c.marker, c.line)) << c.marker << " / " << c.line;

@@ -334,6 +334,32 @@ wait_for_file "$scratch/stopped_term.final" 10
 same_settings stopped_term.before stopped_term.final
 capture | grep -qF "Bytes free" && fail "druv drew its screen again before it ended"
 
+# Ctrl-Z and fg at the prompt: the half-typed answer is drawn again with the cursor where it
+# was (over a cleared window), and editing goes on from there.
+start resumed
+wait_for "$prompt" 10
+type_text "MAIL.XT"
+keys Left Left
+wait_for "${prompt}MAIL.XT" 10
+keys C-z
+wait_for "Stopped" 10
+wait_for_file "$scratch/resumed.after" 10
+clear_pane
+type_text "fg; echo \$? > resumed.status2"
+keys Enter
+wait_for "${prompt}MAIL.XT" 10
+[[ $(tm display-message -p -t "$session" '#{cursor_x}') == $((${#prompt} + 5)) ]] ||
+  fail "after fg the cursor is not where it was in the answer"
+keys DC
+type_text "TX"
+keys Enter
+wait_for "$wait_convert" 20
+type_text " "
+wait_for "$wait_exit" 20
+type_text " "
+wait_for_file "$scratch/resumed.status2" 10
+[[ $(<"$scratch/resumed.status2") == 0 ]] || fail "the resumed run did not end with status 0"
+
 # -- Standard output redirected -----------------------------------------------------------
 
 # The keys come from the terminal, so the run goes on there; nothing goes to the file.
@@ -371,6 +397,17 @@ ended dumb 2
 screen_has "DRUV needs a full-screen terminal"
 screen_has "To run it without one, headless"
 capture | grep -qF "Bytes free" && fail "druv drew its screen on a dumb terminal"
+
+# The terminal type goes to standard error with its control bytes as '?': an escape in TERM
+# is shown, not obeyed by the terminal. (The entry is a copy of dumb's, under that name.)
+odd_term=$'dumb\e[7mX'
+dumb_entry=$(find /etc/terminfo /lib/terminfo /usr/share/terminfo -path '*/d/dumb' 2>/dev/null | head -n 1)
+if [[ -n $dumb_entry ]]; then
+  mkdir -p "$scratch/terminfo/d" && cp "$dumb_entry" "$scratch/terminfo/d/$odd_term"
+  launch="TERMINFO=$scratch/terminfo TERM=\$'dumb\\e[7mX' ./druvrun" start odd_term MAIL.TXT
+  ended odd_term 2
+  screen_has "(TERM=dumb?[7mX)."
+fi
 
 # -- The conversion box while a large file converts -------------------------------------
 

@@ -138,9 +138,7 @@ std::optional<int64_t> CountBlocks(const BlockShape& shape, std::string_view byt
   const std::vector<std::string> lines = SplitLines(bytes, lf_cr_lf_is_text);
   int64_t blocks = 0;
   for (size_t i = 0; i < lines.size();) {
-    const bool marker_only = shape.blank_before_end && lines[i] == " " && i + 1 < lines.size() &&
-                             shape.ends(lines[i + 1]);
-    if (!marker_only && !shape.starts(lines[i])) {
+    if (!shape.starts(lines[i])) {
       *error = name + ": line " + std::to_string(i + 1) + " begins no block";
       return std::nullopt;
     }

@@ -57,13 +57,28 @@ TEST(PlainCollectors, WriteTheBlockWithABlankBeforeTheTerminator) {
   }
 }
 
-TEST(PlainCollectors, TheLineBeforeTheTerminatorBecomesABlankWhateverItHeld) {
-  // Marker and terminator alone: the marker line itself is replaced.
-  testing::SortRun run = RunSort(Crlf({"---Start", "---End"}));
-  EXPECT_EQ(Crlf({" ", "---End"}) + std::string(kClosing), run.File(SortFileId::kOther));
-  run = RunSort(Crlf({"MRS: MASTER RECIPE", "Title: Stew", "last words", "--- "}));
-  EXPECT_EQ(Crlf({"MRS: MASTER RECIPE", "Title: Stew", " ", "--- "}) + std::string(kClosing),
-            run.File(SortFileId::kMrsMast));
+TEST(PlainCollectors, ABlankLastLineBecomesTheBlankAndTextStaysBeforeIt) {
+  for (const Kind& k : kKinds) {
+    const std::string end = k.empty_after ? Crlf({k.terminator, ""}) : Crlf({k.terminator});
+    struct {
+      std::string_view last;  // the line before the terminator
+      std::string kept;       // what stands before the blank in the block
+    } cases[] = {
+        {"", Crlf({k.marker, k.second})},
+        {"    ", Crlf({k.marker, k.second})},
+        {"last words", Crlf({k.marker, k.second, "last words"})},
+    };
+    for (const auto& c : cases) {
+      testing::SortRun run = RunSort(Crlf({k.marker, k.second, c.last, k.terminator}));
+      EXPECT_EQ(c.kept + Crlf({" "}) + end + std::string(kClosing), run.File(k.file))
+          << k.name << " '" << c.last << "'";
+    }
+    // Marker and terminator alone: the marker stays, as every block begins with it. A
+    // Stevens marker needs its second line.
+    if (k.file == SortFileId::kStevens) continue;
+    testing::SortRun run = RunSort(Crlf({k.marker, k.terminator}));
+    EXPECT_EQ(Crlf({k.marker, " "}) + end + std::string(kClosing), run.File(k.file)) << k.name;
+  }
 }
 
 TEST(PlainCollectors, NearMissTerminatorsAreRecipeLines) {
@@ -102,27 +117,37 @@ TEST(PlainCollectors, MarkersAndQuotedLinesInsideARecipeAreRecipeLines) {
   EXPECT_TRUE(run.OthersEmpty(SortFileId::kOther));
 }
 
-// The marker on line 3, then lines up to the limit.
-std::string LongRecipe(const Kind& k, int lines_after_marker, bool terminated) {
+// The marker on line 3, then lines up to the limit, the last of them empty unless
+// `text_last`.
+std::string LongRecipe(const Kind& k, int lines_after_marker, bool terminated,
+                       bool text_last = true) {
   std::string input = Line("mail") + Line("mail") + Line(k.marker) + Line(k.second);
-  for (int i = 2; i <= lines_after_marker; ++i) input += Line("line " + std::to_string(i));
+  for (int i = 2; i <= lines_after_marker; ++i) {
+    input += Line(i < lines_after_marker || text_last ? "line " + std::to_string(i) : "");
+  }
   if (terminated) input += Line(k.terminator);
   return input;
 }
 
 TEST(PlainCollectors, TwoHundredLinesAreAcceptedAndTheNextIsAFault) {
   for (const Kind& k : kKinds) {
-    // Marker and 199 lines, then the terminator: 201 lines written (CompuChef 202).
-    testing::SortRun run = RunSort(LongRecipe(k, 199, true));
-    ASSERT_FALSE(run.fault) << k.name;
-    const std::string& block = run.File(k.file);
-    size_t lines = 0;
-    for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    EXPECT_EQ((k.empty_after ? 202u : 201u) + 1u, lines) << k.name;  // and the closing line
-    EXPECT_NE(std::string::npos, block.find(Crlf({"line 198", " ", k.terminator}))) << k.name;
+    // Marker and 199 lines, then the terminator: 201 lines written (CompuChef 202) when
+    // the blank takes the last line's place; one more when that line holds text, which
+    // stays without a fault.
+    for (bool text_last : {false, true}) {
+      testing::SortRun run = RunSort(LongRecipe(k, 199, true, text_last));
+      ASSERT_FALSE(run.fault) << k.name;
+      const std::string& block = run.File(k.file);
+      size_t lines = 0;
+      for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+      const size_t written = (k.empty_after ? 202u : 201u) + (text_last ? 1u : 0u);
+      EXPECT_EQ(written + 1u, lines) << k.name;  // and the closing line
+      const std::string_view before_blank = text_last ? "line 199" : "line 198";
+      EXPECT_NE(std::string::npos, block.find(Crlf({before_blank, " ", k.terminator}))) << k.name;
+    }
 
     // A 201st line that is no terminator names the marker's line, and nothing is written.
-    run = RunSort(LongRecipe(k, 200, true));
+    testing::SortRun run = RunSort(LongRecipe(k, 200, true));
     ASSERT_TRUE(run.fault) << k.name;
     EXPECT_EQ((RecipeFault{k.screen, 3}), *run.fault) << k.name;
     EXPECT_EQ("", run.File(k.file)) << k.name;

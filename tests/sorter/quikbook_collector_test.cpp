@@ -30,21 +30,23 @@ std::string Closed(const std::string& block) {
 }
 
 TEST(QuikBookCollector, StartLineFollowedByTheEndLine) {
-  EXPECT_EQ(Closed(Crlf({" ", kEnd})), QuikBook({kStart, kEnd}));
+  // The start line is the line before the end line: it stays, and the blank follows it.
+  EXPECT_EQ(Closed(Crlf({kStart, " ", kEnd})), QuikBook({kStart, kEnd}));
 }
 
 TEST(QuikBookCollector, SecondLineRule) {
   // A second line longer than one character gets an empty line in front of it.
   EXPECT_EQ(Closed(Crlf({kStart, "", "Title: Beef Stew", "x", " ", kEnd})),
-            QuikBook({kStart, "Title: beef stew", "x", "y", kEnd}));
+            QuikBook({kStart, "Title: beef stew", "x", "", kEnd}));
   EXPECT_EQ(Closed(Crlf({kStart, "", "  ", "x", " ", kEnd})),
-            QuikBook({kStart, "  ", "x", "y", kEnd}));
+            QuikBook({kStart, "  ", "x", "", kEnd}));
   // An empty or one-character second line is kept and gets no empty line.
-  EXPECT_EQ(Closed(Crlf({kStart, "", "x", " ", kEnd})), QuikBook({kStart, "", "x", "y", kEnd}));
-  EXPECT_EQ(Closed(Crlf({kStart, " ", "x", " ", kEnd})), QuikBook({kStart, " ", "x", "y", kEnd}));
-  EXPECT_EQ(Closed(Crlf({kStart, "z", "x", " ", kEnd})), QuikBook({kStart, "z", "x", "y", kEnd}));
-  // With the empty line in slot 2 and the last line before the end replaced.
-  EXPECT_EQ(Closed(Crlf({kStart, "", " ", kEnd})), QuikBook({kStart, "only line", kEnd}));
+  EXPECT_EQ(Closed(Crlf({kStart, "", "x", " ", kEnd})), QuikBook({kStart, "", "x", "", kEnd}));
+  EXPECT_EQ(Closed(Crlf({kStart, " ", "x", " ", kEnd})), QuikBook({kStart, " ", "x", "", kEnd}));
+  EXPECT_EQ(Closed(Crlf({kStart, "z", "x", " ", kEnd})), QuikBook({kStart, "z", "x", "", kEnd}));
+  // With the empty line in slot 2; the line of text before the end line stays.
+  EXPECT_EQ(Closed(Crlf({kStart, "", "only line", " ", kEnd})),
+            QuikBook({kStart, "only line", kEnd}));
 }
 
 TEST(QuikBookCollector, TitleAndKeywordsLines) {
@@ -76,7 +78,7 @@ TEST(QuikBookCollector, TitleAndKeywordsLines) {
   for (const auto& c : cases) {
     // As a later line, rewritten once.
     EXPECT_EQ(Closed(Crlf({kStart, "", c.line == c.want ? c.line : c.want, "x", " ", kEnd})),
-              QuikBook(c.settings, {kStart, "", c.line, "x", "y", kEnd}))
+              QuikBook(c.settings, {kStart, "", c.line, "x", "", kEnd}))
         << c.line;
   }
 }
@@ -84,9 +86,9 @@ TEST(QuikBookCollector, TitleAndKeywordsLines) {
 TEST(QuikBookCollector, TitleAsSecondLineIsRewrittenTwice) {
   // Each pass loses the character at column 7 when no blank follows the colon.
   EXPECT_EQ(Closed(Crlf({kStart, "", "Title: A" + std::string(70, 'a'), "x", " ", kEnd})),
-            QuikBook({kStart, "Title:" + std::string(80, 'a'), "x", "y", kEnd}));
+            QuikBook({kStart, "Title:" + std::string(80, 'a'), "x", "", kEnd}));
   EXPECT_EQ(Closed(Crlf({kStart, "", "Keywords: " + std::string(68, 'b'), "x", " ", kEnd})),
-            QuikBook({kStart, "Keywords:" + std::string(80, 'b'), "x", "y", kEnd}));
+            QuikBook({kStart, "Keywords:" + std::string(80, 'b'), "x", "", kEnd}));
 }
 
 TEST(QuikBookCollector, EndLineVariants) {
@@ -110,23 +112,26 @@ TEST(QuikBookCollector, EndLineVariants) {
     std::string input = Crlf({kStart, "", "x", "y", c.line, "z", kEnd});
     testing::SortRun run = RunSort(input);
     ASSERT_FALSE(run.fault);
-    std::string want = c.written.empty() ? Crlf({kStart, "", "x", "y", c.line, " ", kEnd})
-                                         : Crlf({kStart, "", "x", " ", c.written});
+    std::string want = c.written.empty() ? Crlf({kStart, "", "x", "y", c.line, "z", " ", kEnd})
+                                         : Crlf({kStart, "", "x", "y", " ", c.written});
     EXPECT_EQ(Closed(want), run.File(SortFileId::kQuikBook)) << c.line;
   }
 }
 
 TEST(QuikBookCollector, StartLineVariants) {
-  EXPECT_EQ(Closed(Crlf({" -Begin", "", " ", kEnd})), QuikBook({" -Begin", "", "x", kEnd}));
+  EXPECT_EQ(Closed(Crlf({" -Begin", "", " ", kEnd})), QuikBook({" -Begin", "", "", kEnd}));
   // The lower-case start line is written in its standard form.
   EXPECT_EQ(Closed(Crlf({"-Begin Recipe Export- version 0.96", "", " ", kEnd})),
-            QuikBook({"-begin recipe export- version 0.96", "", "x", kEnd}));
+            QuikBook({"-begin recipe export- version 0.96", "", "", kEnd}));
 }
 
 // A recipe starting on line 3 with `lines` lines after its start line, then the end line.
-std::string LongQuikBook(std::string_view second, int lines) {
+// The last of them is empty unless `text_last`.
+std::string LongQuikBook(std::string_view second, int lines, bool text_last) {
   std::string input = Crlf({"mail", "mail", kStart, second});
-  for (int i = 2; i <= lines; ++i) input += "line " + std::to_string(i) + "\r\n";
+  for (int i = 2; i <= lines; ++i) {
+    input += (i < lines || text_last ? "line " + std::to_string(i) : "") + "\r\n";
+  }
   return input + std::string(kEnd) + "\r\n";
 }
 
@@ -139,14 +144,20 @@ TEST(QuikBookCollector, TwoHundredSlots) {
       {"", 199},
   };
   for (const auto& c : cases) {
-    testing::SortRun run = RunSort(LongQuikBook(c.second, c.most_lines));
-    ASSERT_FALSE(run.fault) << c.second;
-    const std::string& block = run.File(SortFileId::kQuikBook);
-    size_t lines = 0;
-    for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    EXPECT_EQ(201u + 1u, lines) << c.second;
+    // The blank takes the place of an empty last line, and goes after one of text, which
+    // then needs a slot beyond the 200 without a fault: nothing of the recipe is lost.
+    for (bool text_last : {false, true}) {
+      testing::SortRun run = RunSort(LongQuikBook(c.second, c.most_lines, text_last));
+      ASSERT_FALSE(run.fault) << c.second;
+      const std::string& block = run.File(SortFileId::kQuikBook);
+      size_t lines = 0;
+      for (size_t at = 0; (at = block.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+      EXPECT_EQ((text_last ? 202u : 201u) + 1u, lines) << c.second;
+      const std::string last = "line " + std::to_string(c.most_lines);
+      EXPECT_EQ(text_last, block.find(Crlf({last, " ", kEnd})) != std::string::npos) << c.second;
+    }
 
-    run = RunSort(LongQuikBook(c.second, c.most_lines + 1));
+    testing::SortRun run = RunSort(LongQuikBook(c.second, c.most_lines + 1, true));
     ASSERT_TRUE(run.fault) << c.second;
     EXPECT_EQ((RecipeFault{ErrorScreenId::kQuikBook, 3}), *run.fault) << c.second;
     EXPECT_EQ("", run.File(SortFileId::kQuikBook));
@@ -155,7 +166,7 @@ TEST(QuikBookCollector, TwoHundredSlots) {
 
 TEST(QuikBookCollector, MarksInLightGreen) {
   testing::SortRun run = RunSort(Crlf({kStart, kEnd, kStart, kEnd}));
-  EXPECT_EQ(Closed(Crlf({" ", kEnd, " ", kEnd})), run.File(SortFileId::kQuikBook));
+  EXPECT_EQ(Closed(Crlf({kStart, " ", kEnd, kStart, " ", kEnd})), run.File(SortFileId::kQuikBook));
   for (int col : {14, 15}) {
     EXPECT_EQ(220, run.screen.At(6, col).glyph);
     EXPECT_EQ(10, run.screen.At(6, col).fg);

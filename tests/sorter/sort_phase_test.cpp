@@ -100,7 +100,8 @@ TEST(SortPhase, QuotedLinesBetweenRecipesStartNothing) {
   }
   // A quote mark from column 10 on does not make a quoted line.
   testing::SortRun run = RunSort(Crlf({"---Start >", "---End"}));
-  EXPECT_EQ(Crlf({" ", "---End"}) + std::string(kClosing), run.File(SortFileId::kOther));
+  EXPECT_EQ(Crlf({"---Start >", " ", "---End"}) + std::string(kClosing),
+            run.File(SortFileId::kOther));
 }
 
 TEST(SortPhase, MarksWrapToTheNextRowAfterColumn80) {
