@@ -1,8 +1,8 @@
 #include "convert/json_record_writer.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "convert/json_text.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -13,9 +13,11 @@ constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
 
 // A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
 bool IsRule(std::string_view text) {
-  constexpr std::string_view kRuleBytes = "-=+~_*";
   constexpr size_t kShortest = 3;
-  return text.size() >= kShortest && text.find_first_not_of(kRuleBytes) == std::string_view::npos;
+  auto is_rule_byte = [](char c) {
+    return c == '-' || c == '=' || c == '+' || c == '~' || c == '_' || c == '*';
+  };
+  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), is_rule_byte);
 }
 
 }  // namespace
@@ -32,79 +34,85 @@ void JsonRecordWriter::Close() {
 }
 
 void JsonRecordWriter::AppendString(std::string_view text) {
-  object_ += '"';
-  AppendJsonText(text, utf8_, &object_);
-  object_ += '"';
+  char* out = out_.PieceRoom(JsonTextRoom(text.size()) + 2);
+  *out++ = '"';
+  out = WriteJsonText(text, form_, out);
+  *out++ = '"';
+  out_.CommitToPiece(out);
 }
 
 void JsonRecordWriter::Write(Record& record) {
   record.ReadBody();
-  utf8_ = IsUtf8(record.all_text());
+  form_ = TextForm(record.all_text());
 
-  object_.assign(first_ ? "\n" : ",\n");
-  object_ += kObjectHead;
-  object_ += R"(,"name":)";
+  Append(first_ ? "\n" : ",\n");
+  Append(kObjectHead);
+  Append(R"(,"name":)");
   AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
 
   // The keywords, each once trimmed; an empty one stands where two separators met.
   const Record::Line* list = record.keyword_list();
-  object_ += R"(,"recipeCategory":[)";
+  Append(R"(,"recipeCategory":[)");
   joined_.clear();
   if (list != nullptr) {
     for (const Record::Span keyword : record.keywords(*list)) {
       const std::string_view text = TrimBlanks(record.text(keyword));
       if (text.empty()) continue;
       if (!joined_.empty()) {
-        object_ += ',';
+        Append(",");
         joined_ += ", ";
       }
       AppendString(text);
       joined_ += text;
     }
   }
-  object_ += R"(],"keywords":)";
+  Append(R"(],"keywords":)");
   AppendString(joined_);
 
   if (!record.yield().empty()) {
-    object_ += R"(,"recipeYield":)";
+    Append(R"(,"recipeYield":)");
     AppendString(record.yield());
   }
-  object_ += R"(,"recipeIngredient":[)";
+  Append(R"(,"recipeIngredient":[)");
   bool first = true;
   for (const Record::Span ingredient : record.ingredients()) {
-    if (!first) object_ += ',';
+    if (!first) Append(",");
     AppendString(record.entry(ingredient));
     first = false;
   }
-  object_ += ']';
+  Append("]");
   AppendInstructions(record);
   AppendOrigin(record);
-  object_ += '}';
-  out_.WriteRaw(object_);
+  Append("}");
+  out_.EndPiece();
   first_ = false;
 }
 
 namespace {
 
-void AppendNumber(int64_t number, std::string* out) {
-  char digits[24];
+std::string_view Digits(int64_t number, char (&digits)[24]) {
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  out->append(digits, end);
+  return std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace
 
 void JsonRecordWriter::AppendOrigin(const Record& record) {
+  char digits[24];
   // The input file and its line where the recipe starts, as the sort phase noted them.
   const std::optional<InputPlace> place =
       origins_ != nullptr ? origins_->Find(record.sort_file(), record.start_line()) : std::nullopt;
   if (place && place->file < input_names_.size()) {
-    const std::string& name = input_names_[place->file];
-    object_ += R"(,"isBasedOn":")";
-    AppendJsonText(name, IsUtf8(name), &object_);
-    object_ += ", line ";
-    AppendNumber(place->line, &object_);
-    object_ += '"';
+    if (place_file_ != place->file || place_.empty()) {
+      place_file_ = place->file;
+      const std::string& name = input_names_[place->file];
+      place_.assign(R"(,"isBasedOn":")");
+      AppendJsonText(name, IsUtf8(name), &place_);
+      place_ += ", line ";
+    }
+    Append(place_);
+    Append(Digits(place->line, digits));
+    Append("\"");
     return;
   }
   // Not known: the origin names the mail, and the line of the sort file where the recipe
@@ -117,39 +125,40 @@ void JsonRecordWriter::AppendOrigin(const Record& record) {
     AppendJsonText(origin_sort_file_, true, &origin_);
     origin_ += ", line ";
   }
-  object_ += origin_;
-  AppendNumber(record.start_line(), &object_);
-  object_ += ")\"";
+  Append(origin_);
+  Append(Digits(record.start_line(), digits));
+  Append(")\"");
 }
 
 void JsonRecordWriter::AppendInstructions(const Record& record) {
   // One step for each paragraph of the directions: lines between empty lines, each
   // trimmed, joined by a blank.
-  object_ += R"(,"recipeInstructions":[)";
+  Append(R"(,"recipeInstructions":[)");
   bool first_step = true;
   bool in_step = false;
   for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
     if (line.role != Record::Role::kText) continue;
     const std::string_view text = TrimBlanks(record.text(line));
     if (text.empty()) {
-      if (in_step) object_ += "\"}";
+      if (in_step) Append("\"}");
       in_step = false;
       continue;
     }
     if (IsRule(text)) continue;
     if (in_step) {
-      object_ += ' ';
+      Append(" ");
     } else {
-      if (!first_step) object_ += ',';
-      object_ += kStepHead;
-      object_ += '"';
+      if (!first_step) Append(",");
+      Append(kStepHead);
+      Append("\"");
       first_step = false;
       in_step = true;
     }
-    AppendJsonText(text, utf8_, &object_);
+    char* const out = out_.PieceRoom(JsonTextRoom(text.size()));
+    out_.CommitToPiece(WriteJsonText(text, form_, out));
   }
-  if (in_step) object_ += "\"}";
-  object_ += ']';
+  if (in_step) Append("\"}");
+  Append("]");
 }
 
 }  // namespace druv

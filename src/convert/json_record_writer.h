@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/json_text.h"
 #include "convert/record.h"
 #include "sortfile/origin_log.h"
 #include "textfile/line_writer.h"
@@ -33,6 +34,9 @@ class JsonRecordWriter : public RecordWriter {
   void Close();
 
  private:
+  /// JSON as it stands.
+  void Append(std::string_view json) { out_.AddBytesToPiece(json); }
+  /// `text` as a JSON string.
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
   void AppendOrigin(const Record& record);
@@ -40,12 +44,13 @@ class JsonRecordWriter : public RecordWriter {
   std::string input_files_;
   std::vector<std::string> input_names_;
   OriginLog* origins_;
-  LineWriter out_;
-  std::string object_;                 // the object being built
+  LineWriter out_;                     // each object is built as one piece in its buffer
   std::string joined_;                 // the keywords joined by ", "
   std::string origin_;                 // the start of "isBasedOn", up to the line number
   std::string_view origin_sort_file_;  // the sort file origin_ names
-  bool utf8_ = false;                  // the record being written is UTF-8
+  std::string place_;                  // "isBasedOn" of a known origin, up to the line number
+  size_t place_file_ = 0;              // the input file place_ names
+  TextForm form_;                      // how the record being written reads
   bool first_ = true;                  // no object written yet
 };
 

@@ -62,10 +62,11 @@ int HighBytes(const unsigned char* p) {
   return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// A bit for each of the sixteen bytes at `p` that a JSON string cannot hold as it stands:
-// below 0x20, 0x7F and above (handled one by one), '"' and '\'.
-int SpecialBytes(const unsigned char* p) {
+// Stores the sixteen bytes at `p` at `out` and returns a bit for each that a JSON string
+// cannot hold as it stands: below 0x20, 0x7F and above (handled one by one), '"' and '\'.
+int CopyBlock(const unsigned char* p, char* out) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
   const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(0x20));  // 0x20..0x7E: 0x00..0x5E
   const __m128i outside = _mm_xor_si128(
       _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(0x5E)), shifted), _mm_set1_epi8(-1));
@@ -79,12 +80,10 @@ int HighBytes(const unsigned char* p) {
   for (size_t i = 0; i < kBlock; ++i) mask |= (p[i] >= 0x80 ? 1 : 0) << i;
   return mask;
 }
-int SpecialBytes(const unsigned char* p) {
+int CopyBlock(const unsigned char* p, char* out) {
+  std::memcpy(out, p, kBlock);
   int mask = 0;
-  for (size_t i = 0; i < kBlock; ++i) {
-    const unsigned char c = p[i];
-    mask |= (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' ? 1 : 0) << i;
-  }
+  for (size_t i = 0; i < kBlock; ++i) mask |= (kSpecial.byte[p[i]] ? 1 : 0) << i;
   return mask;
 }
 #endif
@@ -144,53 +143,71 @@ bool IsUtf8(std::string_view text) {
 
 namespace {
 
-// Where the first byte at or after `from` that needs a look of its own stands, or `size`.
-size_t NextSpecial(const unsigned char* bytes, size_t from, size_t size) {
-  size_t at = from;
-  for (; size - at >= kBlock; at += kBlock) {
-    if (const int mask = SpecialBytes(bytes + at); mask != 0) {
-      return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
+// Writes the byte at `*at`, which needs a look of its own, and what belongs to it, and
+// moves `*at` past them.
+char* WriteSpecial(const unsigned char* bytes, size_t size, size_t* at, TextForm& form, char* out) {
+  const unsigned char c = bytes[*at];
+  std::string_view instead;
+  size_t skip = 1;
+  if (c < 0x80) {
+    instead = kEscapes.text[c];
+  } else if (!form.utf8()) {
+    instead = Cp437ToUtf8(c);
+  } else if (c == 0xC2 && *at + 1 < size && bytes[*at + 1] < 0xA0) {
+    instead = kC1Escapes[bytes[*at + 1] - 0x80];
+    skip = 2;
+  } else {
+    instead = std::string_view(reinterpret_cast<const char*>(bytes + *at), 1);  // UTF-8: stands
   }
-  if (at == size) return size;
-  if (size >= kBlock) {
-    // The last sixteen bytes, of which those before `at` were looked at already.
-    const int mask = SpecialBytes(bytes + size - kBlock) >> (kBlock - (size - at));
-    return mask == 0 ? size : at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
-  for (; at < size; ++at) {
-    if (kSpecial.byte[bytes[at]]) return at;
-  }
-  return size;
+  *at += skip;
+  return std::copy(instead.begin(), instead.end(), out);
 }
 
 }  // namespace
 
-void AppendJsonText(std::string_view text, bool utf8, std::string* out) {
+char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
-  size_t plain = 0;  // the start of the bytes that go out as they stand
-  for (size_t i = NextSpecial(bytes, 0, size); i < size; i = NextSpecial(bytes, i, size)) {
-    const unsigned char c = bytes[i];
-    std::string_view instead;
-    size_t skip = 1;
-    if (c < 0x80) {
-      instead = kEscapes.text[c];
-    } else if (!utf8) {
-      instead = Cp437ToUtf8(c);
-    } else if (c == 0xC2 && i + 1 < size && bytes[i + 1] < 0xA0) {
-      instead = kC1Escapes[bytes[i + 1] - 0x80];
-      skip = 2;
+  size_t at = 0;
+  size_t as_they_stand = 0;  // the bytes from here to `at` went out as they stand
+  while (at < size) {
+    // Sixteen bytes are stored before they are looked at: the room holds them, and those
+    // from the first byte that needs a look of its own on are written over.
+    int mask = 0;
+    const size_t left = size - at;
+    if (left >= kBlock) {
+      mask = CopyBlock(bytes + at, out);
+      if (mask == 0) {
+        at += kBlock;
+        out += kBlock;
+        continue;
+      }
+    } else if (const size_t back = kBlock - left; at - as_they_stand >= back) {
+      // The sixteen bytes that end the text: those before `at` are stored again over
+      // themselves.
+      mask = CopyBlock(bytes + size - kBlock, out - back) >> back;
+      if (mask == 0) return out + left;
     } else {
-      ++i;  // a byte of a UTF-8 character: it stands
-      continue;
+      // A short text, or a short end after an escape.
+      while (at < size && !kSpecial.byte[bytes[at]]) *out++ = static_cast<char>(bytes[at++]);
+      if (at == size) break;
+      mask = 1;
     }
-    out->append(text.substr(plain, i - plain));
-    out->append(instead);
-    i += skip;
-    plain = i;
+    const auto plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    at += plain;
+    out += plain;
+    out = WriteSpecial(bytes, size, &at, form, out);
+    as_they_stand = at;
   }
-  out->append(text.substr(plain));
+  return out;
+}
+
+void AppendJsonText(std::string_view text, bool utf8, std::string* out) {
+  const size_t before = out->size();
+  out->resize(before + JsonTextRoom(text.size()));
+  TextForm form = TextForm::Settled(utf8);
+  char* const end = WriteJsonText(text, form, out->data() + before);
+  out->resize(static_cast<size_t>(end - out->data()));
 }
 
 }  // namespace druv

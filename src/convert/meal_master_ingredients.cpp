@@ -1,6 +1,7 @@
 #include "convert/meal_master_ingredients.h"
 
 #include <algorithm>
+#include <array>
 
 #include "textfile/line_text.h"
 
@@ -18,11 +19,28 @@ constexpr char kContinuation = '-';
 constexpr std::string_view kSectionRule = "-----";
 constexpr std::string_view kYieldLabels[] = {"Servings:", "Yield:"};
 
-bool IsAmountByte(char c) {
-  return c == ' ' || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '-';
-}
-bool IsUnitByte(char c) {
-  return c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// What each byte may be in an ingredient's fields: a table, as every byte of the amount
+// and unit fields of every list line is looked up.
+enum FieldBytes : uint8_t { kAmountByte = 1, kUnitByte = 2 };
+struct FieldByteTable {
+  std::array<uint8_t, 256> bits{};
+  constexpr FieldByteTable() {
+    for (int c = 0; c < 256; ++c) {
+      const bool digit = c >= '0' && c <= '9';
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (c == ' ' || digit || c == '/' || c == '.' || c == '-') bits[c] |= kAmountByte;
+      if (c == ' ' || letter) bits[c] |= kUnitByte;
+    }
+  }
+};
+constexpr FieldByteTable kFieldBytes;
+
+// True when every byte of `field` is of `kind`.
+bool AllOf(std::string_view field, FieldBytes kind) {
+  for (char c : field) {
+    if ((kFieldBytes.bits[static_cast<unsigned char>(c)] & kind) == 0) return false;
+  }
+  return true;
 }
 
 // One ingredient's fields, as written.
@@ -38,13 +56,8 @@ bool ReadFields(std::string_view line, size_t side, size_t text_end, Fields* fie
   if (line.size() <= side + kTextOffset) return false;
   const std::string_view amount = line.substr(side, kAmountWidth);
   const std::string_view unit = line.substr(side + kUnitOffset, kUnitWidth);
-  for (char c : amount) {
-    if (!IsAmountByte(c)) return false;
-  }
-  for (char c : unit) {
-    if (!IsUnitByte(c)) return false;
-  }
   if (line[side + kAmountWidth] != ' ' || line[side + kTextOffset - 1] != ' ') return false;
+  if (!AllOf(amount, kAmountByte) || !AllOf(unit, kUnitByte)) return false;
   fields->amount = TrimBlanks(amount);
   fields->unit = TrimBlanks(unit);
   fields->text = TrimBlanks(line.substr(side + kTextOffset, text_end - side - kTextOffset));
@@ -65,12 +78,14 @@ void AddEntry(const Fields& fields, Record& record) {
 
 // The name of a section line ("-----FILLING-----" gives FILLING), or empty.
 std::string_view SectionName(std::string_view line) {
+  if (!line.starts_with(kSectionRule)) return {};  // as most lines are ingredients
   const std::string_view text = TrimTrailingBlanks(line);
-  if (!text.starts_with(kSectionRule) || !text.ends_with(kSectionRule)) return {};
-  const size_t first = text.find_first_not_of("- ");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of("- ");
-  return text.substr(first, last - first + 1);
+  if (!text.ends_with(kSectionRule)) return {};
+  auto is_rule = [](char c) { return c == '-' || c == ' '; };
+  const auto first = std::find_if_not(text.begin(), text.end(), is_rule);
+  if (first == text.end()) return {};
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), is_rule).base();
+  return std::string_view(first, last);
 }
 
 // Reads both sides of a list line; false when the line is none. A first side left empty
@@ -103,11 +118,11 @@ bool MealMasterIngredients::Take(std::string_view line) {
     has_last_[0] = has_last_[1] = false;
     return true;
   }
-  Fields sides[2];
+  Fields first, second;  // apart, as an array of them is cleared by a slow block store
   bool two_sides;
-  if (!ReadLine(line, &sides[0], &sides[1], &two_sides)) return false;
+  if (!ReadLine(line, &first, &second, &two_sides)) return false;
   for (int side = 0; side < (two_sides ? 2 : 1); ++side) {
-    const Fields& fields = sides[side];
+    const Fields& fields = side == 0 ? first : second;
     if (fields.amount.empty() && fields.text.empty()) continue;  // an empty first side
     if (fields.amount.empty() && fields.unit.empty() && fields.text.starts_with(kContinuation) &&
         has_last_[side]) {

@@ -18,7 +18,9 @@ namespace druv {
 class MealMasterIngredients {
  public:
   explicit MealMasterIngredients(Record& record)
-      : record_(record), section_first_(record.ingredients().size()) {}
+      : record_(record), section_first_(record.ingredients().size()) {
+    sides_.reserve(kUsualEntries);  // one allocation for a list, not one each time it doubles
+  }
 
   /// Takes the next line of the list; false when the line is no line of a list, which
   /// leaves everything as it was.
@@ -32,6 +34,8 @@ class MealMasterIngredients {
  private:
   /// Ends a section: its first column's entries, then its second's.
   void EndSection();
+
+  static constexpr size_t kUsualEntries = 64;
 
   Record& record_;
   size_t section_first_;        // the section's first entry

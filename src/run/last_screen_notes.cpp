@@ -118,16 +118,28 @@ std::vector<std::string> LastScreenNotes(const SortNotes& notes,
   return out;
 }
 
-void WriteLastScreenNotes(Screen& screen, const std::vector<std::string>& notes) {
+std::string_view HiddenNotesHint(const SortNotes& notes, bool keep_going) {
+  // With -k the cut-off recipes go to REJECTS.TXT, their notes with them: room for the rest.
+  if (!keep_going && !notes.cut_off.empty()) return "-k sets cut-off recipes aside in REJECTS.TXT";
+  if (!notes.end_marks.empty()) return "they tell of text after end marks (byte 26)";
+  return {};
+}
+
+void WriteLastScreenNotes(Screen& screen, const std::vector<std::string>& notes,
+                          std::string_view hint) {
   int row = 1;
   for (size_t i = 0; i < notes.size(); ++i) {
     const int rows = RowsOf(notes[i]);
     const bool last = i + 1 == notes.size();
     // One row is kept for the count of the notes left out, unless this one is the last.
     if (row + rows - 1 > kLastNoteRow - (last ? 0 : 1)) {
-      screen.WriteLine(
+      std::string count =
           Plural(static_cast<int64_t>(notes.size() - i), "more note was", "more notes were") +
-          " not shown.");
+          " not shown";
+      if (!hint.empty() && count.size() + hint.size() + 3 <= Screen::kCols) {
+        count += "; " + std::string(hint);
+      }
+      screen.WriteLine(count + ".");
       return;
     }
     WriteWrapped(screen, notes[i]);

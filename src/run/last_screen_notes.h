@@ -18,8 +18,14 @@ std::vector<std::string> LastScreenNotes(const SortNotes& notes,
                                          const std::vector<std::string>& files, bool keep_going,
                                          std::string_view options = {});
 
+/// What the count of the notes left out adds, so that the user is not left with a number
+/// alone: how to have the cut-off recipes set aside, or what the notes tell of.
+std::string_view HiddenNotesHint(const SortNotes& notes, bool keep_going);
+
 /// Writes `notes` from row 1, one after another, wrapped between words, and no further
-/// than row 24: notes that do not fit are counted on the last row instead.
-void WriteLastScreenNotes(Screen& screen, const std::vector<std::string>& notes);
+/// than row 24: notes that do not fit are counted on the last row instead, with `hint`
+/// where the row has room for it.
+void WriteLastScreenNotes(Screen& screen, const std::vector<std::string>& notes,
+                          std::string_view hint = {});
 
 }  // namespace druv

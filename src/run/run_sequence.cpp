@@ -94,6 +94,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   std::vector<std::string> files = {input_name};
   files.insert(files.end(), options_.more_input_files.begin(), options_.more_input_files.end());
   std::vector<std::string> notes;
+  std::string_view hidden_notes_hint;
   int64_t set_aside = 0;
   OriginLog origins;  // where each recipe of RECIPES.JSON came from, noted as it is sorted
   {
@@ -156,6 +157,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     console_.WaitForAnyKey();
     notes =
         LastScreenNotes(sort_phase.notes(), files, options_.keep_going, OptionsBesidesLf(options_));
+    hidden_notes_hint = HiddenNotesHint(sort_phase.notes(), options_.keep_going);
     input.Close();
     sort_files.CloseAll();
     origins.FinishNoting();
@@ -168,7 +170,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   screen_.ClearScreen();
   screen_.Locate(1, 1);
   for (std::string& note : notes) note = ShownText(note);
-  WriteLastScreenNotes(screen_, notes);
+  WriteLastScreenNotes(screen_, notes, hidden_notes_hint);
   screen_.SetCursor(true);
   ended_on_closing_screen_ = true;
   return set_aside > 0 ? kExitRecipeError : kExitComplete;

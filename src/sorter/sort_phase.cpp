@@ -16,6 +16,8 @@
 #include "sorter/recipe_start.h"
 #include "sorter/rejects_file.h"
 #include "sortfile/origin_log.h"
+#include "textfile/file_failure.h"
+#include "textfile/line_reader.h"
 
 namespace druv {
 
@@ -23,6 +25,14 @@ namespace {
 
 // Why a recipe that the end of its file cut off is set aside.
 constexpr std::string_view kCutOffReason = "-=< RECIPE CUT OFF BY THE END OF THE FILE >=-";
+
+// Why an input without a line holds none, when an end mark before its first line hid text.
+std::string BeginsWithEndMark(const LineReader& file) {
+  const uint64_t bytes = file.BytesAfterEndMark();
+  return std::string("it begins with an end mark, byte 26; ") +
+         (file.BytesAfterEndMarkExact() ? "" : "at least ") + std::to_string(bytes) +
+         (bytes == 1 ? " byte after it was" : " bytes after it were") + " not read";
+}
 
 // With keep-going, a recipe whose end line is the start line of the next one is held
 // back, neither written nor counted, while that next one is collected. Should that one be
@@ -279,7 +289,13 @@ bool SortPhase::FinishFile() {
     notes.end_marks.push_back(
         {reader.file_index(), lines, file.BytesAfterEndMark(), file.BytesAfterEndMarkExact()});
   }
-  return reader.OpenNextFile();
+  try {
+    return reader.OpenNextFile();
+  } catch (FileFailure& failure) {
+    // No file held a line, this one the last: the report alone would not tell why.
+    if (file.TextAfterEndMark()) failure.detail = BeginsWithEndMark(file);
+    throw;
+  }
 }
 
 void SortPhase::SetAside(int64_t start_line, std::string_view reason) {

@@ -21,6 +21,14 @@ class ByteBuffer {
     out[line.size()] = '\r';
     out[line.size() + 1] = '\n';
   }
+  /// Room for `count` more bytes at the end, to write through the pointer; Commit then
+  /// keeps what was written.
+  char* Room(size_t count) {
+    Reserve(size_ + count);
+    return storage_.get() + size_;
+  }
+  /// Keeps the bytes written into Room up to `end`.
+  void Commit(const char* end) { size_ = static_cast<size_t>(end - storage_.get()); }
   /// Keeps the first `size` bytes. Needs `size` <= size().
   void Truncate(size_t size) { size_ = size; }
   /// Drops the first `count` bytes; the rest moves to the front. Needs `count` <= size().

@@ -39,6 +39,11 @@ class LineWriter {
   void AddToPiece(std::string_view line) { pending_.AppendLine(line); }
   /// Bytes as they stand (lines already joined with their line ends), added to the piece.
   void AddBytesToPiece(std::string_view bytes) { pending_.Append(bytes); }
+  /// Room for `count` more bytes of the piece, to write through the pointer; CommitToPiece
+  /// keeps what was written.
+  char* PieceRoom(size_t count) { return pending_.Room(count); }
+  /// Keeps the bytes written into PieceRoom up to `end`.
+  void CommitToPiece(const char* end) { pending_.Commit(end); }
   /// Makes the piece being built whole; it is written as if WriteRaw had been given it.
   void EndPiece();
   /// Writes the whole pieces; a piece being built stays.

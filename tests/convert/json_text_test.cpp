@@ -81,5 +81,25 @@ TEST(JsonText, FindsWhatToEscapeAtEveryPlace) {
   }
 }
 
+// The end of a text is looked at as the sixteen bytes that end it, or byte by byte after an
+// escape close to it: two escapes are found wherever they stand, in texts of every length.
+TEST(JsonText, FindsTwoEscapesAtEveryPlace) {
+  for (size_t size = 2; size <= 40; ++size) {
+    for (size_t first = 0; first < size; ++first) {
+      for (size_t second = first + 1; second < size; ++second) {
+        std::string text(size, 'a');
+        text[first] = '\x01';
+        text[second] = '\\';
+        const std::string want = text.substr(0, first) + "\\u0001" +
+                                 text.substr(first + 1, second - first - 1) + "\\\\" +
+                                 text.substr(second + 1);
+        std::string out;
+        AppendJsonText(text, true, &out);
+        ASSERT_EQ(want, out) << size << " " << first << " " << second;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace druv

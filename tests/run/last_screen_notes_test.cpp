@@ -105,5 +105,47 @@ TEST(LastScreenNotes, StayOnRowsOneToTwentyFourAndCountWhatDoesNotFit) {
   }
 }
 
+// The count of the notes left out says what the user can do about them, on one row.
+TEST(LastScreenNotes, TheCountOfNotesLeftOutSaysWhatToDo) {
+  SortNotes cut_off;
+  for (int64_t line = 1; line <= 30; ++line)
+    cut_off.cut_off.push_back({RecipeStart::kOther, 0, line});
+  SortNotes end_marks;
+  for (size_t file = 0; file < 30; ++file) end_marks.end_marks.push_back({file, 9, 12, true});
+  const std::vector<std::string> files(30, "A.TXT");
+  struct Case {
+    const SortNotes& notes;
+    bool keep_going;
+    int row;
+    std::string count_row;
+  };
+  const Case cases[] = {
+      {cut_off, false, 23,
+       "19 more notes were not shown; -k sets cut-off recipes aside in REJECTS.TXT."},
+      {end_marks, false, 23,
+       "19 more notes were not shown; they tell of text after end marks (byte 26)."},
+      {end_marks, true, 24,
+       "19 more notes were not shown; they tell of text after end marks (byte 26)."},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screen.Locate(1, 1);
+    WriteLastScreenNotes(screen, LastScreenNotes(c.notes, files, c.keep_going),
+                         HiddenNotesHint(c.notes, c.keep_going));
+    EXPECT_EQ(c.count_row,
+              testing::RowSlice(screen, c.row, 1, static_cast<int>(c.count_row.size())))
+        << testing::ScreenDump(screen);
+    EXPECT_EQ(std::string(80, ' '), testing::RowSlice(screen, 25, 1, 80));
+  }
+  // A count of seven digits still leaves room for the hint: the row is full, row 25 blank.
+  const std::vector<std::string> many(2000000, "Note.");
+  Screen screen;
+  screen.Locate(1, 1);
+  WriteLastScreenNotes(screen, many, HiddenNotesHint(cut_off, false));
+  EXPECT_EQ("1999977 more notes were not shown; -k sets cut-off recipes aside in REJECTS.TXT.",
+            testing::RowSlice(screen, 24, 1, 80));
+  EXPECT_EQ(std::string(80, ' '), testing::RowSlice(screen, 25, 1, 80));
+}
+
 }  // namespace
 }  // namespace druv

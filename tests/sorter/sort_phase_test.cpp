@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "sort_run.h"
 #include "textfile/file_failure.h"
@@ -53,14 +54,25 @@ TEST(SortPhase, MixedMailFileMarksEachTrackInItsColour) {
 }
 
 TEST(SortPhase, InputWithoutALineIsAFileFailure) {
-  for (std::string input : {std::string(), std::string("\x1a"
-                                                       "---Start\r\n")}) {
+  // An input that begins with an end mark says so, and what it holds after the mark.
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\x1a\x1a\r\n", ""},  // padding after the mark is no text
+      {"\x1a"
+       "---Start\r\n",
+       "it begins with an end mark, byte 26; 10 bytes after it were not read"},
+      {"\x1a"
+       "x",
+       "it begins with an end mark, byte 26; 1 byte after it was not read"},
+  };
+  for (const auto& [input, detail] : cases) {
     try {
       RunSort(input);
       ADD_FAILURE() << "no failure for an input of " << input.size() << " bytes";
     } catch (const FileFailure& failure) {
       EXPECT_EQ("Input past end of file", failure.message);
       EXPECT_EQ("MAIL.TXT", failure.file);
+      EXPECT_EQ(detail, failure.detail);
     }
   }
 }
