@@ -1,5 +1,6 @@
 #include "sorter/meal_master_collector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/screen.h"
@@ -131,9 +132,15 @@ bool IsSectionLine(std::string_view line) {
 bool IsDashesOnly(std::string_view line) {
   // Asked of every line of a header-form recipe: most fail at their first byte.
   if (!line.starts_with('-')) return false;
-  const std::string_view text = TrimTrailingBlanks(line);
-  return text.size() >= kSectionRule.size() &&
-         text.find_first_not_of('-') == std::string_view::npos;
+  std::string_view text = TrimTrailingBlanks(line);
+  if (text.size() < kSectionRule.size()) return false;
+  // Compared with a line of dashes a stretch at a time, not byte by byte.
+  while (!text.empty()) {
+    const size_t size = std::min(text.size(), kDashLine79.size());
+    if (text.substr(0, size) != kDashLine79.substr(0, size)) return false;
+    text.remove_prefix(size);
+  }
+  return true;
 }
 
 // Empty, or blanks only.

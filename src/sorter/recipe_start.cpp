@@ -139,8 +139,13 @@ int FindMarkerColumn(std::string_view line, const StartMarker& marker) {
       return 0;
     }
   }
+  // A wider range, as on the dash lines and section lines of Meal-Master recipes, which are
+  // tested line by line: memchr finds the columns holding the text's first byte.
   for (size_t at = first; at <= last; ++at) {
-    if (line[at] == text[0] && TextAtOffset(line, at, text)) return static_cast<int>(at) + 1;
+    const void* hit = std::memchr(line.data() + at, text[0], last - at + 1);
+    if (hit == nullptr) return 0;
+    at = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
+    if (TextAtOffset(line, at, text)) return static_cast<int>(at) + 1;
   }
   return 0;
 }
