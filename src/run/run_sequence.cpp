@@ -143,8 +143,10 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
-    tracks.ShowSummary(screen_, sort_phase.line_count());
+    // The files first: a full disk then stops the run before the counts are shown, so no
+    // count names recipes that never reached the disk.
     sort_files.WriteClosingLines();
+    tracks.ShowSummary(screen_, sort_phase.line_count());
     screen_.Locate(23, 17);
     screen_.WriteLine("Press ANY key to begin conversion to QuikBook");
     if (options_.keep_going) {
