@@ -82,9 +82,41 @@ void JsonRecordWriter::Write(Record& record) {
   }
   Append("]");
   AppendInstructions(record);
+  AppendOrigin(record);
+  Append("}");
+  out_.EndPiece();
+  first_ = false;
+}
 
-  // The sort files hold no input line numbers: the origin names the mail, and the line
-  // of the sort file where the recipe starts.
+namespace {
+
+std::string_view Digits(int64_t number, char (&digits)[24]) {
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  return std::string_view(digits, static_cast<size_t>(end - digits));
+}
+
+}  // namespace
+
+void JsonRecordWriter::AppendOrigin(const Record& record) {
+  char digits[24];
+  // The input file and its line where the recipe starts, as the sort phase noted them.
+  const std::optional<InputPlace> place =
+      origins_ != nullptr ? origins_->Find(record.sort_file(), record.start_line()) : std::nullopt;
+  if (place && place->file < input_names_.size()) {
+    if (place_file_ != place->file || place_.empty()) {
+      place_file_ = place->file;
+      const std::string& name = input_names_[place->file];
+      place_.assign(R"(,"isBasedOn":")");
+      AppendJsonText(name, IsUtf8(name), &place_);
+      place_ += ", line ";
+    }
+    Append(place_);
+    Append(Digits(place->line, digits));
+    Append("\"");
+    return;
+  }
+  // Not known: the origin names the mail, and the line of the sort file where the recipe
+  // starts.
   if (origin_sort_file_ != record.sort_file()) {
     origin_sort_file_ = record.sort_file();
     origin_.assign(R"(,"isBasedOn":")");
@@ -94,12 +126,8 @@ void JsonRecordWriter::Write(Record& record) {
     origin_ += ", line ";
   }
   Append(origin_);
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record.start_line());
-  Append(std::string_view(digits, static_cast<size_t>(end - digits)));
-  Append(")\"}");
-  out_.EndPiece();
-  first_ = false;
+  Append(Digits(record.start_line(), digits));
+  Append(")\"");
 }
 
 void JsonRecordWriter::AppendInstructions(const Record& record) {

@@ -2,9 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/json_text.h"
 #include "convert/record.h"
+#include "sortfile/origin_log.h"
 #include "textfile/line_writer.h"
 
 namespace druv {
@@ -16,9 +18,13 @@ constexpr std::string_view kJsonFileName = "RECIPES.JSON";
 /// well-formed UTF-8 keeps it; any other is read as code page 437.
 class JsonRecordWriter : public RecordWriter {
  public:
-  /// `input_files`: the mail the sort files were made from, named in each object's
-  /// origin.
-  explicit JsonRecordWriter(std::string input_files) : input_files_(std::move(input_files)) {}
+  /// `input_files`: the mail the sort files were made from, named in an object's origin
+  /// when `origins` does not know the file and line of its recipe among `input_names`.
+  explicit JsonRecordWriter(std::string input_files, std::vector<std::string> input_names = {},
+                            OriginLog* origins = nullptr)
+      : input_files_(std::move(input_files)),
+        input_names_(std::move(input_names)),
+        origins_(origins) {}
 
   /// Creates or empties the file and opens the array. Throws FileFailure.
   void Open(const std::string& path);
@@ -33,12 +39,17 @@ class JsonRecordWriter : public RecordWriter {
   /// `text` as a JSON string.
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
+  void AppendOrigin(const Record& record);
 
   std::string input_files_;
+  std::vector<std::string> input_names_;
+  OriginLog* origins_;
   LineWriter out_;                     // each object is built as one piece in its buffer
   std::string joined_;                 // the keywords joined by ", "
   std::string origin_;                 // the start of "isBasedOn", up to the line number
   std::string_view origin_sort_file_;  // the sort file origin_ names
+  std::string place_;                  // "isBasedOn" of a known origin, up to the line number
+  size_t place_file_ = 0;              // the input file place_ names
   TextForm form_;                      // how the record being written reads
   bool first_ = true;                  // no object written yet
 };

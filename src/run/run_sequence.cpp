@@ -21,6 +21,7 @@
 #include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
+#include "sortfile/origin_log.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -95,6 +96,7 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
   std::vector<std::string> notes;
   std::string_view hidden_notes_hint;
   int64_t set_aside = 0;
+  OriginLog origins;  // where each recipe of RECIPES.JSON came from, noted as it is sorted
   {
     // Everything of the sort phase lives in this scope, so leaving it is the reset
     // between the phases: files closed, counters and settings gone.
@@ -122,12 +124,14 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     sort_files.CreateAll();
     RejectsFile rejects;
     if (options_.keep_going) rejects.Create();
+    if (options_.json) origins.Open();
     tracks.DrawLabels(screen_);
     SortPhase sort_phase(console_, input, sort_files, tracks, settings,
                          SortOptions{.mmmmm_form = options_.mmmmm_form,
                                      .following_files = options_.more_input_files,
                                      .line_ends = ends},
-                         options_.keep_going ? &rejects : nullptr);
+                         options_.keep_going ? &rejects : nullptr,
+                         options_.json ? &origins : nullptr);
     if (std::optional<RecipeFault> fault = sort_phase.Run()) {
       const std::string file_name = files.size() > 1 ? ShownText(files[fault->file]) : "";
       try {
@@ -139,8 +143,10 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
       sort_files.CloseAll();  // the recipes written before the fault, whole, and nothing else
       return kExitRecipeError;
     }
-    tracks.ShowSummary(screen_, sort_phase.line_count());
+    // The files first: a full disk then stops the run before the counts are shown, so no
+    // count names recipes that never reached the disk.
     sort_files.WriteClosingLines();
+    tracks.ShowSummary(screen_, sort_phase.line_count());
     screen_.Locate(23, 17);
     screen_.WriteLine("Press ANY key to begin conversion to QuikBook");
     if (options_.keep_going) {
@@ -156,8 +162,9 @@ int RunSequence::SortAndConvert(const std::string& input_name) {
     hidden_notes_hint = HiddenNotesHint(sort_phase.notes(), options_.keep_going);
     input.Close();
     sort_files.CloseAll();
+    origins.FinishNoting();
   }
-  RunConversionPhase(files);
+  RunConversionPhase(files, origins);
   screen_.Locate(19, 26);
   screen_.WriteLine("Press any key to Exit to DOS");
   WaitAfterTheWork();
@@ -187,7 +194,7 @@ std::string InputFilesText(const std::vector<std::string>& files) {
 
 }  // namespace
 
-void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
+void RunSequence::RunConversionPhase(const std::vector<std::string>& files, OriginLog& origins) {
   screen_.ClearScreen();  // in the colours the sort phase set last
   screen_.Locate(1, 1);
   screen_.SetCursor(false);
@@ -198,7 +205,7 @@ void RunSequence::RunConversionPhase(const std::vector<std::string>& files) {
       CheckWritable(std::string(converter.output_file()));
     }
     ProgressPresenter presenter(console_);  // each converter's box row shows as it works
-    JsonRecordWriter json(InputFilesText(files));
+    JsonRecordWriter json(InputFilesText(files), files, &origins);
     if (options_.json) {
       CheckWritable(std::string(kJsonFileName));
       json.Open(std::string(kJsonFileName));

@@ -10,6 +10,8 @@
 
 namespace druv {
 
+class OriginLog;
+
 /// Exit statuses of a run.
 enum ExitStatus : int {
   kExitComplete = 0,     // both phases ran to the last key press
@@ -47,8 +49,8 @@ class RunSequence {
   std::string AskInputFileName();
   /// Both phases; returns the exit status. Throws FileFailure.
   int SortAndConvert(const std::string& input_name);
-  /// `files`: the input files, named in RECIPES.JSON.
-  void RunConversionPhase(const std::vector<std::string>& files);
+  /// `files`: the input files, named in RECIPES.JSON with the lines `origins` gives.
+  void RunConversionPhase(const std::vector<std::string>& files, OriginLog& origins);
   /// The report of a file failure, then a key wait.
   void ShowFailureReport(const FileFailure& failure);
   /// The key wait once all work is done, which nothing but its end can follow.

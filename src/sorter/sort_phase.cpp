@@ -15,6 +15,7 @@
 #include "sorter/recipe_buffer.h"
 #include "sorter/recipe_start.h"
 #include "sorter/rejects_file.h"
+#include "sortfile/origin_log.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
 
@@ -46,13 +47,16 @@ struct HeldBackRecipe {
   std::pair<int, int> colours;         // the screen's colours when it was collected, for its mark
   size_t first_recorded;               // where its start line stands among the lines recorded
   std::pair<int, int> colours_before;  // the screen's colours before it started
+  InputPlace start;                    // its start line in the input
+  size_t lines;                        // lines in `bytes`
 };
 
 }  // namespace
 
 struct SortPhase::State {
   State(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-        const CaseSettings& settings, SortOptions options, RejectsFile* rejects_file)
+        const CaseSettings& settings, SortOptions options, RejectsFile* rejects_file,
+        OriginLog* origin_log)
       : reader(input, console, std::max<int64_t>(options.counter_stride, 1)),
         context{reader,
                 files,
@@ -63,6 +67,7 @@ struct SortPhase::State {
                 options.mmmmm_form},
         prefilter(options.mmmmm_form),
         rejects(rejects_file),
+        origins(origin_log),
         lf_ends_lines(options.line_ends == LineEnds::kAny),
         console(console) {
     reader.SetFollowingFiles(std::move(options.following_files), options.line_ends);
@@ -74,6 +79,7 @@ struct SortPhase::State {
   CollectContext context;
   StartPrefilter prefilter;
   RejectsFile* rejects;  // null: a recipe that cannot be collected ends the phase
+  OriginLog* origins;    // null: where each recipe came from is not noted
   bool lf_ends_lines;
   SortNotes notes;
   Console& console;
@@ -88,9 +94,10 @@ struct SortPhase::State {
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-                     const CaseSettings& settings, SortOptions options, RejectsFile* rejects)
+                     const CaseSettings& settings, SortOptions options, RejectsFile* rejects,
+                     OriginLog* origins)
     : state_(std::make_unique<State>(console, input, files, tracks, settings, std::move(options),
-                                     rejects)) {}
+                                     rejects, origins)) {}
 
 SortPhase::~SortPhase() = default;
 
@@ -175,6 +182,7 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     }
     reader.KeepWholeLine();
     const int64_t start_line = reader.line_no();
+    const size_t start_file = reader.file_index();
     // To set the recipe aside, its lines as read are needed, and to read them again, and
     // the colours are put back as if it had never started.
     if (keep_going) StartRecipe();
@@ -184,14 +192,14 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         break;
       case CollectResult::kCollected:
         WriteHeldBack();
-        WriteRecipe(ctx, result.file);
+        WriteCollected(result.file, {start_file, start_line});
         break;
       case CollectResult::kEndedByStart:
         examine_current = true;
         if (keep_going) {
-          HoldBack(result);
+          HoldBack(result, {start_file, start_line});
         } else {
-          WriteRecipe(ctx, result.file);
+          WriteCollected(result.file, {start_file, start_line});
         }
         break;
       case CollectResult::kInputEnded:
@@ -233,13 +241,22 @@ void SortPhase::StartRecipe() {
   state_->set_aside.WriteBefore(reader.RecordedPlace(0), *state_->rejects);
 }
 
-void SortPhase::HoldBack(const CollectResult& collected) {
+void SortPhase::WriteCollected(SortFileId file, InputPlace start) {
+  if (state_->origins != nullptr) {
+    state_->origins->NoteBlock(file, start, state_->buffer.size());
+  }
+  WriteRecipe(state_->context, file);
+}
+
+void SortPhase::HoldBack(const CollectResult& collected, InputPlace start) {
   const Screen& screen = state_->console.screen();
   state_->held_back.push_back({std::string(state_->buffer.bytes()),
                                collected.file,
                                {screen.fg(), screen.bg()},
                                state_->recipe_first_recorded,
-                               state_->colours_before_recipe});
+                               state_->colours_before_recipe,
+                               start,
+                               state_->buffer.size()});
   state_->buffer.Clear();
 }
 
@@ -249,6 +266,7 @@ void SortPhase::WriteHeldBack() {
   Screen& screen = state_->console.screen();
   const std::pair<int, int> now = {screen.fg(), screen.bg()};
   for (const HeldBackRecipe& held : state_->held_back) {
+    if (state_->origins != nullptr) state_->origins->NoteBlock(held.file, held.start, held.lines);
     state_->context.files.Get(held.file).WriteRaw(held.bytes);
     screen.SetColour(held.colours.first, held.colours.second);
     state_->context.tracks.Advance(screen, KindOf(held.file).track);

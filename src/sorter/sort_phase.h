@@ -30,8 +30,10 @@ struct SortOptions {
   std::vector<std::pair<size_t, int64_t>> lines_read_as_mail = {};
 };
 
+class OriginLog;
 class RejectsFile;
 struct CollectResult;
+struct InputPlace;
 
 /// The sort phase: reads every input line, passes over quoted mail, recognises recipe
 /// starts, collects each recipe and writes it whole to its sort file, drawing the line
@@ -42,9 +44,11 @@ class SortPhase {
   /// With `rejects`, a recipe that cannot be collected, or that the end of its file cuts
   /// off, is set aside there, and the input is read on as if its start line were mail:
   /// from the line after it, or, when that line was what ended the recipe before it, from
-  /// that recipe's start, which then goes on over its lines.
+  /// that recipe's start, which then goes on over its lines. With `origins`, every recipe
+  /// written is noted there, with its input file and start line.
   SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
-            const CaseSettings& settings, SortOptions options = {}, RejectsFile* rejects = nullptr);
+            const CaseSettings& settings, SortOptions options = {}, RejectsFile* rejects = nullptr,
+            OriginLog* origins = nullptr);
   ~SortPhase();
 
   /// Runs until the input is used up (returns empty) or a recipe cannot be collected
@@ -64,8 +68,10 @@ class SortPhase {
   /// With keep-going: records the lines of the recipe whose start line is current, after
   /// those of the recipe held back, if one is.
   void StartRecipe();
+  /// Writes the recipe collected, which starts at `start`, to `file`.
+  void WriteCollected(SortFileId file, InputPlace start);
   /// With keep-going: holds back the recipe collected, whose end line starts the next one.
-  void HoldBack(const CollectResult& collected);
+  void HoldBack(const CollectResult& collected, InputPlace start);
   /// Writes the recipes held back: the line the last one's end line was has proved to
   /// start a recipe whole, or none at all.
   void WriteHeldBack();

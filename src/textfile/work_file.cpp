@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 
 #include "textfile/file_failure.h"
@@ -103,6 +104,24 @@ int OpenWorkFile(const std::string& path, WorkFileMode mode) {
     // Made by someone else meanwhile: examined as an existing file.
     if (errno != EEXIST) RefuseOrFail(path, errno);
   }
+}
+
+int OpenScratchFile() {
+  const char* const from_environment = std::getenv("TMPDIR");
+  const std::string folder =
+      from_environment != nullptr && from_environment[0] == '/' ? from_environment : "/tmp";
+  int fd;
+  while ((fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)) < 0 && errno == EINTR) {
+  }
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a new name, taken away again at once.
+  std::string path = folder + "/druv-XXXXXX";
+  fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0 && unlink(path.c_str()) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace druv

@@ -23,4 +23,9 @@ void CheckWorkFile(const std::string& path);
 /// a link planted after CheckWorkFile is refused too. Throws FileFailure.
 int OpenWorkFile(const std::string& path, WorkFileMode mode);
 
+/// Opens a new file for reading and writing that has no name, in the system's folder for
+/// temporary files ($TMPDIR, else /tmp), never in the current one: nothing is left behind
+/// however the run ends. Returns its descriptor, or -1 when none can be made.
+int OpenScratchFile();
+
 }  // namespace druv

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,15 @@ TEST(HostileRun, AFullDiskInTheSortPhaseLeavesWholeRecipes) {
   const std::string quikbook = ReadFileBytes(limited.File("QUIKBOOK"));
   EXPECT_GT(quikbook.size(), 0u);
   EXPECT_TRUE(quikbook.ends_with(kEndLine)) << "QUIKBOOK ends inside a recipe";
+  // The disk filled as the sort files were made complete: the screen counts no recipe
+  // that did not reach them.
+  const std::vector<std::string> screen = LastScreen(run.out);
+  ASSERT_EQ(25u, screen.size());
+  for (const std::string& row : screen) {
+    EXPECT_EQ(std::string::npos, row.find("E.O.F. at Line")) << row;
+    EXPECT_FALSE(std::regex_search(row, std::regex("^ *[0-9]+ +[A-Z]")))
+        << "a count in front of a label: " << row;
+  }
 }
 
 TEST(HostileRun, AFullDiskInTheConversionLeavesWholeRecordsAndTheirCount) {

@@ -20,6 +20,7 @@
 #include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
 #include "sorter/sort_phase.h"
+#include "sortfile/origin_log.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_text.h"
@@ -288,6 +289,10 @@ std::string CheckBothPhases(std::string_view data) {
   screen.SetColour(15, 1);
   screen.ClearScreen();
   std::optional<TrackCounts> sorted;
+  // With --json the sort phase notes where each recipe starts.
+  const bool json = (choice & 0x40) != 0;
+  OriginLog origins;
+  if (json && !origins.Open()) return "no scratch file for the origins";
   {
     LineReader input;
     input.Open("MAIL.TXT", (choice & 1) != 0 ? LineEnds::kAny : LineEnds::kCarriageReturn);
@@ -308,8 +313,8 @@ std::string CheckBothPhases(std::string_view data) {
     std::optional<RecipeFault> fault;
     try {
       SortPhase phase(console, input, files, tracks, settings,
-                      SortOptions{.mmmmm_form = (choice & 2) != 0},
-                      keep_going ? &rejects : nullptr);
+                      SortOptions{.mmmmm_form = (choice & 2) != 0}, keep_going ? &rejects : nullptr,
+                      json ? &origins : nullptr);
       fault = phase.Run();
     } catch (const FileFailure&) {  // no line at all
       files.CloseAll();
@@ -337,8 +342,8 @@ std::string CheckBothPhases(std::string_view data) {
   screen.ClearScreen();
   DrawBox(screen, 4, 18, 20, 61);
   // With --json every record goes to RECIPES.JSON too; the import files stay the same.
-  const bool json = (choice & 0x40) != 0;
-  JsonRecordWriter json_writer("MAIL.TXT");
+  origins.FinishNoting();
+  JsonRecordWriter json_writer("MAIL.TXT", {"MAIL.TXT"}, &origins);
   if (json) json_writer.Open("RECIPES.JSON");
   for (const ConverterEntry& converter : kConverters) {
     if (json) {
@@ -349,7 +354,12 @@ std::string CheckBothPhases(std::string_view data) {
   }
   if (json) {
     json_writer.Close();
-    if (std::string error = CheckJson(ReadAll("RECIPES.JSON")); !error.empty()) return error;
+    const std::string written = ReadAll("RECIPES.JSON");
+    if (std::string error = CheckJson(written); !error.empty()) return error;
+    // Each recipe sorted is one record, so each record finds the input line it came from.
+    if (sorted && written.find(R"("isBasedOn":"MAIL.TXT (sort file )") != std::string::npos) {
+      return "a record of RECIPES.JSON without its input line";
+    }
   }
   return CheckOutputs(screen, sorted);
 }
