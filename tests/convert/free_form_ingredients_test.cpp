@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "body_split.h"
+
 namespace druv {
 namespace {
 
@@ -48,21 +50,11 @@ TEST(FreeFormIngredients, TakesTheListOnlyWhereTheLayoutShowsIt) {
        {"", "Note:", "Serve hot."}},
   };
   for (const auto& c : kCases) {
-    Record record;
-    record.AddStart(1);
-    record.AddTitle(CaseStyle::kCapWords, "stew");
-    record.BeginKeywords();
-    record.AddKeyword("misc");
-    for (const std::string& line : c.body) record.Add(Record::Role::kText, line);
-    ReadFreeFormBody(record);
-    EXPECT_EQ(c.yield, record.yield()) << c.what;
-    Lines ingredients, directions;
-    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.entry(entry));
-    for (const Record::Line& line : record.lines()) {
-      if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
-    }
-    EXPECT_EQ(c.ingredients, ingredients) << c.what;
-    EXPECT_EQ(c.directions, directions) << c.what;
+    const testing::BodySplit split =
+        testing::SplitBody(c.body, [](Record& record) { ReadFreeFormBody(record); });
+    EXPECT_EQ(c.yield, split.yield) << c.what;
+    EXPECT_EQ(c.ingredients, split.ingredients) << c.what;
+    EXPECT_EQ(c.directions, split.directions) << c.what;
   }
 }
 

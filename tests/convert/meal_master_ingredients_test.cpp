@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "body_split.h"
+
 namespace druv {
 namespace {
 
@@ -98,21 +100,11 @@ TEST(MealMasterIngredients, BodyReaderTakesYieldListAndLeavesTheDirections) {
       {"no list", {"", "  Servings: 2", "  Just eat it."}, "2", {}, {"", "  Just eat it."}},
   };
   for (const auto& c : kCases) {
-    Record record;
-    record.AddStart(1);
-    record.AddTitle(CaseStyle::kCapWords, "soup");
-    record.BeginKeywords();
-    record.AddKeyword("soups");
-    for (const std::string& line : c.body) record.Add(Record::Role::kText, line);
-    ReadMealMasterBody(record);
-    EXPECT_EQ(c.yield, record.yield()) << c.what;
-    Lines ingredients, directions;
-    for (Record::Span entry : record.ingredients()) ingredients.emplace_back(record.entry(entry));
-    for (const Record::Line& line : record.lines()) {
-      if (line.role == Record::Role::kText) directions.emplace_back(record.text(line));
-    }
-    EXPECT_EQ(c.ingredients, ingredients) << c.what;
-    EXPECT_EQ(c.directions, directions) << c.what;
+    const testing::BodySplit split =
+        testing::SplitBody(c.body, [](Record& record) { ReadMealMasterBody(record); });
+    EXPECT_EQ(c.yield, split.yield) << c.what;
+    EXPECT_EQ(c.ingredients, split.ingredients) << c.what;
+    EXPECT_EQ(c.directions, split.directions) << c.what;
   }
 }
 
