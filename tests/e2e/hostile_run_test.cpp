@@ -185,6 +185,40 @@ TEST(HostileRun, AFullDiskInTheConversionLeavesWholeRecordsAndTheirCount) {
   EXPECT_EQ("Disk full: MM2QBOUT", screen[18]);
 }
 
+TEST(HostileRun, AFullDiskOnRecipesJsonIsReportedAndStopsTheConversion) {
+  std::string mail;
+  for (int i = 0; i < 600; ++i)
+    mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
+  // RECIPES.JSON, written on a thread of its own, is by far the largest file: a limit of
+  // half its size fills the disk there while the conversion runs.
+  ScratchDir free_run;
+  PrepareRun(free_run, mail);
+  ASSERT_EQ(0, RunDruv(free_run.path(), {"--json", "MAIL.TXT"}, "").exit_status);
+  const size_t json_size = ReadFileBytes(free_run.File("RECIPES.JSON")).size();
+
+  ScratchDir dir;
+  PrepareRun(dir, mail);
+  auto run = RunDruv(dir.path(), {"--json", "MAIL.TXT"}, "",
+                     {.file_size_limit = static_cast<long long>(json_size / 2)});
+  EXPECT_EQ(2, run.exit_status);
+  const std::vector<std::string> screen = LastScreen(run.out);
+  ASSERT_EQ(25u, screen.size());
+  EXPECT_EQ("Disk full: RECIPES.JSON", screen[18]);
+  // Nothing goes on past the failure: every import file holds whole records, and the
+  // converters after the one that failed leave theirs unmade.
+  size_t unmade = 0;
+  for (const char* name :
+       {"CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"}) {
+    if (!FileExists(dir.File(name))) {
+      ++unmade;
+      continue;
+    }
+    const std::string records = ReadFileBytes(dir.File(name));
+    EXPECT_TRUE(records.empty() || records.ends_with(kEndLine)) << name;
+  }
+  EXPECT_GT(unmade, 0u);
+}
+
 TEST(HostileRun, AWorkFileThatCannotBeWrittenIsFoundBeforeAnyIsTouched) {
   // A folder where a work file should be cannot be written, not even by root.
   ScratchDir sorting;
