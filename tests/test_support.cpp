@@ -174,6 +174,15 @@ std::string RowSlice(const Screen& screen, int row, int first, int last) {
   return screen.RowBytes(row).substr(first - 1, last - first + 1);
 }
 
+std::string GlyphRows(const Screen& screen) {
+  std::string rows;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    rows += RowSlice(screen, row, 1, Screen::kCols);
+    rows += '\n';
+  }
+  return rows;
+}
+
 std::string Fixture(const std::string& name) {
   return std::string(DRUV_FIXTURES) + "/" + name;
 }

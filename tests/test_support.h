@@ -86,6 +86,9 @@ RunResult RunDruv(const std::string& dir, const std::vector<std::string>& args,
 std::string ScreenDump(const Screen& screen);
 /// One row's glyph bytes from column `first` to `last`.
 std::string RowSlice(const Screen& screen, int row, int first, int last);
+/// Every row's glyph bytes, each row followed by a line feed: two screens that show the
+/// same glyphs give the same text.
+std::string GlyphRows(const Screen& screen);
 
 /// Path of a file under tests/fixtures.
 std::string Fixture(const std::string& name);

@@ -154,11 +154,7 @@ TEST(KeepGoing, SortsAsIfEachStartLineSetAsideWereMail) {
     want.push_back(RejectHeader("MAIL1.TXT", static_cast<int64_t>(start.line), start.reason));
   }
   EXPECT_EQ(want, Headers(kept.rejects));
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
-              testing::RowSlice(kept.screen, row, 1, 80))
-        << row;
-  }
+  EXPECT_EQ(testing::GlyphRows(plain.screen), testing::GlyphRows(kept.screen));
 }
 
 // Where the set-aside recipes start, from the ">" lines: (file number from 1, line).
@@ -309,11 +305,8 @@ void CheckTheRuleOnRandomMail(const std::vector<Lines>& pieces, StartsAs starts_
     EXPECT_TRUE(plain.notes.cut_off.empty()) << "round " << round;
     EXPECT_EQ(plain.files, kept.files) << "round " << round;
     EXPECT_EQ(plain.lines, kept.lines) << "round " << round;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
-                testing::RowSlice(kept.screen, row, 1, 80))
-          << "round " << round << " row " << row;
-    }
+    EXPECT_EQ(testing::GlyphRows(plain.screen), testing::GlyphRows(kept.screen))
+        << "round " << round;
   }
 }
 
@@ -449,11 +442,7 @@ TEST(KeepGoing, AStartLineSetAsideIsMailToTheRecipeItEnded) {
     }
     EXPECT_EQ(plain.files, kept.files);
     EXPECT_EQ(plain.lines, kept.lines);
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      EXPECT_EQ(testing::RowSlice(plain.screen, row, 1, 80),
-                testing::RowSlice(kept.screen, row, 1, 80))
-          << row;
-    }
+    EXPECT_EQ(testing::GlyphRows(plain.screen), testing::GlyphRows(kept.screen));
   }
 }
 

@@ -77,11 +77,7 @@ TEST(ManyFiles, FilesThatEndBetweenRecipesSortAsTheirJoin) {
     ASSERT_FALSE(many.fault);
     EXPECT_EQ(one.lines, many.lines);
     EXPECT_EQ(one.files, many.files);
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      EXPECT_EQ(testing::RowSlice(one.screen, row, 1, 80),
-                testing::RowSlice(many.screen, row, 1, 80))
-          << row;
-    }
+    EXPECT_EQ(testing::GlyphRows(one.screen), testing::GlyphRows(many.screen));
   }
 }
 
