@@ -88,6 +88,12 @@ class LineReader {
   /// cuts off, the end mark), leaving it to Next. Most lines of mail pass in one loop.
   template <class Pass>
   size_t PassOver(Pass&& pass, size_t most);
+  /// Like PassOver, but only over lines that end in CR LF, as every line of a file this
+  /// program wrote does, and returns their bytes as the file holds them, line ends and
+  /// all (valid until the next read): the lines stand one after another, so a run of them
+  /// is taken in one piece.
+  template <class Pass>
+  std::string_view PassOverWritten(Pass&& pass, size_t most);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -222,6 +228,20 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
     ++passed;
   }
   return passed;
+}
+
+template <class Pass>
+std::string_view LineReader::PassOverWritten(Pass&& pass, size_t most) {
+  const size_t start = pos_;
+  if (line_open_ || skip_lf_) return {};
+  for (size_t passed = 0; passed < most; ++passed) {
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
+    if (at + 1 >= end_ || buffer_[at] != kCr || buffer_[at + 1] != kLf) break;
+    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    saw_cr_ = true;
+    pos_ = at + 2;
+  }
+  return {buffer_.get() + start, pos_ - start};
 }
 
 }  // namespace druv
