@@ -69,9 +69,9 @@ class WriteBehind {
   /// The first job done since the last look that failed, or null.
   Job* NewFailure();
 
-  std::array<Job, kJobs> jobs_;  // job n is jobs_[n % kJobs]
-  uint64_t started_ = 0;         // jobs handed over; this thread's alone
-  uint64_t looked_at_ = 0;       // jobs done whose outcome this thread has looked at
+  std::array<Job, kJobs> jobs_;       // job n is jobs_[n % kJobs]
+  uint64_t started_ = 0;              // jobs handed over; this thread's alone
+  uint64_t looked_at_ = 0;            // jobs done whose outcome this thread has looked at
   std::atomic<uint64_t> posted_ = 0;  // started_, for the writing thread
   std::atomic<uint64_t> done_ = 0;    // jobs written
   std::mutex mutex_;
