@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/layout.h"
+#include "sorter/recipe_buffer.h"
 #include "textfile/line_reader.h"
 
 namespace druv {
@@ -40,14 +41,14 @@ class InputReader {
   /// Reads the next line into current() and counts it. Returns false when nothing is
   /// left in the file being read.
   bool ReadInputLine() {
-    const bool got = replaying_ ? Replay() : Counted(input_.Next(&current_));
+    const bool got = replaying_ ? Replay() : Counted(NextLine(kWholeLine));
     if (got && recording_) recorded_.emplace_back(current_);
     return got;
   }
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
   bool ReadLineHead() {
-    if (!replaying_) return Counted(input_.NextHead(&current_, kLineHeadBytes));
+    if (!replaying_) return Counted(NextLine(kLineHeadBytes));
     // Recording goes on between recipes only while lines are read again, which are whole.
     Replay();
     if (recording_) recorded_.emplace_back(current_);
@@ -97,6 +98,19 @@ class InputReader {
   void PassOverMail(const StartPrefilter& filter);
   /// Makes the current line whole after ReadLineHead: a recipe keeps its start line.
   void KeepWholeLine();
+  /// Stores the current line as the next line of `buffer`. A line that stands as read in
+  /// the input's buffer is kept there, and copied only when the recipe is written or the
+  /// input's buffer is about to be filled again: most lines of a recipe are copied a run
+  /// at a time.
+  void StoreCurrent(RecipeBuffer& buffer) {
+    const std::string_view in_place = input_.WithCrLf(current_);
+    if (in_place.empty()) {
+      buffer.Push(current_);
+    } else {
+      buffer.PushInPlace(in_place);
+      keeping_ = &buffer;
+    }
+  }
   /// The line read last, or its rewrite; valid until the next read or rewrite.
   std::string_view current() const { return current_; }
   /// The number of the current line in its file; the first line is line 1.
@@ -133,6 +147,18 @@ class InputReader {
     current_replayed_ = false;
     return true;
   }
+  /// The next line, whole or of at most about `head` bytes. A line that does not stand
+  /// whole in the input's buffer may need it filled again: the lines kept in it are copied
+  /// out first.
+  bool NextLine(size_t head) {
+    return input_.Next(&current_, head, [this] { CopyKeptLines(); });
+  }
+  /// Copies the lines a buffer keeps in the input's buffer (StoreCurrent) out of it.
+  void CopyKeptLines() {
+    if (keeping_ == nullptr) return;
+    keeping_->CopyLinesInPlace();
+    keeping_ = nullptr;
+  }
   /// The read found nothing left in the file: false.
   bool NothingLeft();
   /// The next recorded line read again.
@@ -144,8 +170,11 @@ class InputReader {
     return record_start_ - file_first_ + static_cast<int64_t>(index);
   }
 
+  static constexpr size_t kWholeLine = LineReader::kWholeLine;
+
   LineReader& input_;
   Console& console_;
+  RecipeBuffer* keeping_ = nullptr;  // keeps lines in place in the input's buffer
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;

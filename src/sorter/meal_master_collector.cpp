@@ -143,17 +143,14 @@ bool IsDashesOnly(std::string_view line) {
   return true;
 }
 
-// Empty, or blanks only.
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // What a line of a header-form recipe may be to the end line of the later forms.
 enum class LineAsRead { kText, kBlank, kDashes };
 
-LineAsRead LineAsReadOf(std::string_view line) {
-  if (IsDashesOnly(line)) return LineAsRead::kDashes;
-  return IsBlankLine(line) ? LineAsRead::kBlank : LineAsRead::kText;
+// Whether a line is blank matters only while a line of dashes came before with nothing
+// but blank lines after it (`dashes_before`); otherwise a blank line counts as text.
+LineAsRead LineAsReadOf(std::string_view line, bool dashes_before) {
+  if (line.starts_with('-')) return IsDashesOnly(line) ? LineAsRead::kDashes : LineAsRead::kText;
+  return dashes_before && IsBlankLine(line) ? LineAsRead::kBlank : LineAsRead::kText;
 }
 
 // An "MMMMM-----SAUCE-----" section line, or one with fewer dashes ("MMMMM---SAUCE---"),
@@ -210,7 +207,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
     } else if (as_read == LineAsRead::kText) {
       end_line.lines = 0;
     }
-    buffer.Push(input.current());
+    input.StoreCurrent(buffer);
     if (!input.ReadInputLine()) {
       // The end of the file ends it as a start line would, once it has its end line: the
       // last recipe of an archive is not cut off.
@@ -223,7 +220,7 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       ended_by_start = true;
       break;
     }
-    as_read = LineAsReadOf(input.current());
+    as_read = LineAsReadOf(input.current(), as_read == LineAsRead::kDashes || end_line.lines != 0);
     RewriteRuleLine(input);
     if (IsHeaderEntryEnd(input.current())) break;
     if (!PassesColumnCheck(input)) {
@@ -281,7 +278,7 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
     }
-    buffer.Push(input.current());
+    input.StoreCurrent(buffer);
     if (!input.ReadInputLine()) return CollectResult::InputEnded();
     if (buffer.size() == 1 && !IsBlankLine(input.current())) {
       // The header may lack the blank line after it: one stands in for it, so the title,

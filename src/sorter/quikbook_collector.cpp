@@ -89,7 +89,6 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   const int64_t start_line = input.line_no();
   buffer.Clear();
   SetKindColour(ctx, SortFileId::kQuikBook);
-  bool last_blank = false;  // the line in the slot filled last is empty or blanks only
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
@@ -98,15 +97,13 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
       // An empty line goes after the start line unless the recipe brings its own; the
       // line in hand is examined again and stored next.
       buffer.Push("");
-      last_blank = true;
     } else {
-      last_blank = IsBlankLine(input.current());
-      buffer.Push(input.current());
+      input.StoreCurrent(buffer);
       if (!input.ReadInputLine()) return CollectResult::InputEnded();
     }
     if (ExamineLine(ctx)) break;
   }
-  EndWithBlankLine(buffer, last_blank);
+  EndWithBlankLine(buffer);
   buffer.Push(input.current());
   return CollectResult::Collected(SortFileId::kQuikBook);
 }
