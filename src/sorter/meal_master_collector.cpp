@@ -86,6 +86,9 @@ void RewriteRuleLine(InputReader& input) {
 }
 
 bool IsHeaderEntryEnd(std::string_view line) {
+  // Asked of every line of a header-form recipe: most hold neither mark's first byte there.
+  const unsigned char at = CharAt(line, kHeaderEndColumn);
+  if (at != kCrossLine13[0] && at != kDashLine13[0]) return false;
   for (std::string_view end : kHeaderEntryEnds) {
     if (TextAt(line, kHeaderEndColumn, end)) return true;
   }
@@ -178,9 +181,14 @@ RecipeStart NextStartOf(const InputReader& input, bool mmmmm_form) {
 }
 
 bool IsDashEntryEnd(std::string_view line) {
-  for (std::string_view end : kDashEntryEnds) {
-    if (BeginsWith(line, end)) return true;
+  // Asked of most lines of a dash-form recipe, which hold no dash at either place.
+  static_assert(kDashEntryEnds[0][0] == '-' && kDashEntryEnds[1][0] == '-');
+  if (line.starts_with('-')) {
+    for (std::string_view end : kDashEntryEnds) {
+      if (BeginsWith(line, end)) return true;
+    }
   }
+  if (CharAt(line, kDashRunColumn) != '-') return false;
   std::string_view run = ColumnRange(line, kDashRunColumn, kDashRunColumn + kDashRunLength - 1);
   return run.size() == kDashRunLength && run.find_first_not_of('-') == std::string_view::npos;
 }
