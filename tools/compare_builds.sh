@@ -12,6 +12,15 @@
 # options, and under three of them with --lf, --mmmmm and --lf --mmmmm (and --json, alone
 # and with the other two, when both builds have it). JOBS runs go at once (4); the folders
 # are made in build/. Prints each difference, and exits 1 when there was one.
+#
+# Then a disk-full sweep (without inputs given, or with FULL_DISK=1): each sort file of a
+# run over the 16 MB swaps is an input of its own, so that a file-size limit (prlimit
+# --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
+# import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
+# with --json and -k, and MM2QBOUT is also appended to after what it held. The limits fall
+# just below and past every 256 KiB a file is written in, and on a few odd sizes. As root,
+# and where tmpfs can be mounted, the swaps also run in small tmpfs folders that fill up
+# (SKIP_TMPFS=1 leaves that out).
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -55,10 +64,15 @@ fi
 
 # One case: input number, settings, options. Runs both binaries in folders of their own
 # and prints what differs.
+# One case: input number, settings, options, and for the disk-full sweep a file-size
+# limit in bytes ("-" for none) and a file MM2QBOUT holds before the run ("-" for none).
+# Runs both binaries in folders of their own and prints what differs.
 run_case() {
-  local index=$1 settings=$2 options=$3 input=${inputs[$1]}
-  local name="$index-${settings//,/}-${options// /}"
+  local index=$1 settings=$2 options=$3 limit=${4:--} held=${5:--} input=${inputs[$1]}
+  local name="$index-${settings//,/}-${options// /}-$limit-${held##*/}"
   local bin side
+  local -a limited=()
+  [[ $limit != - ]] && limited=(prlimit "--fsize=$limit")
   for side in old new; do
     bin=$old
     [[ $side == new ]] && bin=$new
@@ -66,13 +80,19 @@ run_case() {
     mkdir -p "$dir"
     ln "$input" "$dir/MAIL.TXT" 2>/dev/null || cp "$input" "$dir/MAIL.TXT"
     printf '%s\r\n' "$settings" >"$dir/DRUV.CFG"
+    [[ $held != - ]] && cp "$held" "$dir/MM2QBOUT"
     # shellcheck disable=SC2086  # the options are words
-    (cd "$dir" && printf 'MAIL.TXT\n  ' | "$bin" $options >screen.dump 2>stderr.txt
+    (cd "$dir" && printf 'MAIL.TXT\n  ' | "${limited[@]}" "$bin" $options >screen.dump 2>stderr.txt
      echo $? >status.txt) || true
   done
   if ! diff -r "$work/$name/old" "$work/$name/new" >"$work/$name.diff" 2>&1; then
-    echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}'"
+    echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}', limit $limit, MM2QBOUT $held"
     head -5 "$work/$name.diff"
+  fi
+  # Which file the disk filled at, for the sweep's summary.
+  if [[ $limit != - ]]; then
+    grep -ho 'Disk full: [A-Z0-9.-]*' "$work/$name/old/screen.dump" 2>/dev/null | head -1 |
+      sed 's/^/FILLED /' || true
   fi
   rm -rf "${work:?}/$name"
 }
@@ -99,15 +119,98 @@ for i in "${!inputs[@]}"; do
   done
 done
 
+# The disk-full sweep: inputs after those above, cases with a limit.
+if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
+  data=${BENCH_DATA:-$root/build/bench-data}
+  swaps=$data/dense-16MB.txt
+  [[ -f $swaps ]] || { echo "$0: $swaps is missing (make bench BENCH_ARGS=--prepare)" >&2; exit 2; }
+  mkdir -p "$work/kinds"
+  (cd "$work/kinds" && cp "$swaps" MAIL.TXT && printf '0,0,0\r\n' >DRUV.CFG &&
+   "$old" MAIL.TXT </dev/null >/dev/null 2>&1 || true)
+  kind_files=(QUIKBOOK COMPCHEF MEALMAST MRS-MAST VITTLES OTHER STEVENS IMPORT.MMF)
+  step=262144  # the writers' buffer
+  # Limits for a run that writes files of up to `largest` bytes: just below and past each
+  # buffer's worth, and a few odd ones.
+  limits_up_to() {
+    local largest=$1 at
+    echo 1 100 5000
+    for ((at = step; at < largest + step; at += step)); do echo $((at - 1)) $((at + 1000)); done
+    echo $((largest / 3)) $((largest * 2 / 3 + 7))
+  }
+  for file in "${kind_files[@]}"; do
+    [[ -s $work/kinds/$file ]] || continue
+    inputs+=("$work/kinds/$file")
+    i=$((${#inputs[@]} - 1))
+    size=$(stat -c %s "$work/kinds/$file")
+    for limit in $(limits_up_to $((size * 13 / 10))); do cases+=("$i 0,0,0 - $limit -"); done
+    # Past the sort file, where an import file that outgrows it fills the disk.
+    for ((at = size + 1000; at < size * 13 / 10; at += step / 4)); do
+      cases+=("$i 0,0,0 - $at -")
+    done
+  done
+  inputs+=("$swaps")
+  i=$((${#inputs[@]} - 1))
+  largest=$(stat -c %s "$work/kinds/MM2QBOUT")
+  n=0
+  for limit in $(limits_up_to "$largest"); do
+    cases+=("$i 0,0,0 - $limit -")
+    n=$((n + 1))
+    # Every third limit with the options that add a writer of their own, or after what
+    # MM2QBOUT held (the swaps' sort file of Meal-Master 6.2 recipes, 3.7 MB).
+    if ((n % 3 == 0)); then
+      cases+=("$i 0,1,2 --json $limit -" "$i 1,1,1 -k $limit -")
+      cases+=("$i 0,0,0 - $((limit + $(stat -c %s "$work/kinds/IMPORT.MMF"))) $work/kinds/IMPORT.MMF")
+    fi
+  done
+  inputs_list=$(printf '%s\n' "${inputs[@]}")
+fi
+
 printf '%s\n' "${cases[@]}" | xargs -P "${JOBS:-4}" -L 1 bash -c '
   mapfile -t inputs <<<"$inputs_list"
   options=${3//+/ }
   [[ $options == - ]] && options=
-  run_case "$1" "$2" "$options"' _ >"$work/report.txt"
+  run_case "$1" "$2" "$options" "${4:--}" "${5:--}"' _ >"$work/report.txt"
 
-cat "$work/report.txt"
+# Small tmpfs folders that fill up while the swaps are sorted and converted: a real full
+# disk, at several sizes (root only; left out where tmpfs cannot be mounted).
+tmpfs_runs=0
+if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 && ${SKIP_TMPFS:-0} != 1 && $(id -u) == 0 ]]; then
+  for mb in 18 22 26 30 34 38 90 100; do
+    for side in old new; do
+      bin=$old
+      [[ $side == new ]] && bin=$new
+      dir=$work/tmpfs-$mb-$side
+      mkdir -p "$dir"
+      mount -t tmpfs -o "size=${mb}m" tmpfs "$dir" 2>/dev/null || { rmdir "$dir"; break 2; }
+      cp "$swaps" "$dir/MAIL.TXT"
+      printf '0,0,0\r\n' >"$dir/DRUV.CFG"
+      # What the run prints goes outside the full folder.
+      (cd "$dir" && "$bin" MAIL.TXT </dev/null >"$work/screen.dump" 2>"$work/stderr.txt"
+       echo $? >"$work/status.txt") || true
+      rm -f "$dir/MAIL.TXT"
+      cp -r "$dir" "$work/tmpfs-$mb-$side.kept"
+      mv "$work/screen.dump" "$work/stderr.txt" "$work/status.txt" "$work/tmpfs-$mb-$side.kept/"
+      umount "$dir"
+      rmdir "$dir"
+    done
+    tmpfs_runs=$((tmpfs_runs + 1))
+    if ! diff -r "$work/tmpfs-$mb-old.kept" "$work/tmpfs-$mb-new.kept" >"$work/tmpfs.diff" 2>&1; then
+      echo "DIFFERS: $swaps in a tmpfs of $mb MB" >>"$work/report.txt"
+      head -5 "$work/tmpfs.diff" >>"$work/report.txt"
+    fi
+    grep -ho 'Disk full: [A-Z0-9.-]*' "$work/tmpfs-$mb-old.kept/screen.dump" | head -1 |
+      sed 's/^/FILLED /' >>"$work/report.txt" || true
+  done
+fi
+
+grep -v '^FILLED ' "$work/report.txt" || true
+if grep -q '^FILLED ' "$work/report.txt"; then
+  echo "disk filled at: $(grep '^FILLED ' "$work/report.txt" | sed 's/^FILLED Disk full: //' |
+    sort | uniq -c | awk '{printf "%s %s, ", $2, $1}' | sed 's/, $//')"
+fi
+total=$((${#cases[@]} + tmpfs_runs))
 if grep -q '^DIFFERS' "$work/report.txt"; then
-  echo "$(grep -c '^DIFFERS' "$work/report.txt") of ${#cases[@]} runs differ"
+  echo "$(grep -c '^DIFFERS' "$work/report.txt") of $total runs differ"
   exit 1
 fi
-echo "all ${#cases[@]} runs alike (${#inputs[@]} inputs)"
+echo "all $total runs alike (${#inputs[@]} inputs, $tmpfs_runs in tmpfs)"

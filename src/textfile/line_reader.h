@@ -37,6 +37,7 @@ enum class ReadMode {
 class LineReader {
  public:
   static constexpr size_t kDefaultBufferSize = size_t{1} << 19;
+  static constexpr size_t kWholeLine = SIZE_MAX;  // a head that keeps the whole line
 
   /// Reading ahead, the next block is read into a second buffer of the same size on a
   /// thread of its own while the lines of the one before are used: worth it where the
@@ -59,6 +60,28 @@ class LineReader {
   }
   /// Makes `*line`, the line NextHead gave last, whole. Throws as Next does.
   void TakeRest(std::string_view* line);
+  /// Next, or NextHead with a `head` other than kWholeLine, but when the line does not stand
+  /// whole in the buffer `before_read()` is called first: the file may be read then, and
+  /// until then the lines handed out before stay where they are (see WithCrLf).
+  template <class BeforeRead>
+  bool Next(std::string_view* line, size_t head, BeforeRead&& before_read) {
+    if (NextClean(line)) return true;
+    before_read();
+    return NextWithin(line, std::max<size_t>(head, 1));
+  }
+  /// `line`, the line handed out last, together with the CR LF after it, when both stand so
+  /// in the buffer, as most lines do; empty for any other text (a line rebuilt around a NUL
+  /// or an LF, one ended otherwise, a copy). The bytes stay valid until the next read that
+  /// may read the file (see Next with `before_read`), or the next call that passes over or takes in
+  /// text.
+  std::string_view WithCrLf(std::string_view line) const {
+    // Only a line handed out of the buffer can end two bytes before the read position.
+    if (pos_ < 2 || line.data() + line.size() != buffer_.get() + pos_ - 2 ||
+        buffer_[pos_ - 2] != kCr || buffer_[pos_ - 1] != kLf) {
+      return {};
+    }
+    return {line.data(), line.size() + 2};
+  }
   /// Passes over the lines ahead, as Next would have handed them out, while `pass(line)`
   /// holds and fewer than `most` are passed; returns how many were passed. It stops short
   /// at a line that needs more than a look at the buffer (a NUL, a line end the buffer
@@ -91,7 +114,6 @@ class LineReader {
   uint64_t blocks_read() const { return blocks_read_; }
 
  private:
-  static constexpr size_t kWholeLine = SIZE_MAX;
   static constexpr char kLf = 10;
   static constexpr char kCr = 13;
   /// Where the line being read stopped.
