@@ -89,10 +89,17 @@ class LineReader {
   template <class Pass>
   size_t PassOver(Pass&& pass, size_t most);
   /// Like PassOver, but only over lines that end in CR LF, as every line of a file this
-  /// program wrote does: `*run` gets the lines passed as the file holds them, line ends
-  /// and all, since they stand one after another. When `pass` turns a line down, that
-  /// line is read as Next would read it, into `*refused`, and true is returned. Both views
-  /// are valid until the next read.
+  /// program wrote does, and returns the lines passed as the file holds them, line ends
+  /// and all (valid until the next read): they stand one after another, so a run of them
+  /// is taken in one piece.
+  template <class Pass>
+  std::string_view PassOverWritten(Pass&& pass, size_t most) {
+    std::string_view run;
+    PassOverWritten(pass, most, &run, nullptr);
+    return run;
+  }
+  /// The same, the run in `*run`; but when `pass` turns a line down and `refused` is given,
+  /// that line is read too, as Next would read it, into `*refused`, and true is returned.
   template <class Pass>
   bool PassOverWritten(Pass&& pass, size_t most, std::string_view* run, std::string_view* refused);
   void Close();
@@ -242,13 +249,16 @@ bool LineReader::PassOverWritten(Pass&& pass, size_t most, std::string_view* run
     if (at + 1 >= end_ || buffer_[at] != kCr || buffer_[at + 1] != kLf) break;
     const size_t line_at = pos_;
     const std::string_view line(buffer_.get() + line_at, at - line_at);
-    saw_cr_ = true;
-    pos_ = at + 2;
     if (!pass(line)) {
+      if (refused == nullptr) break;
       *run = {buffer_.get() + start, line_at - start};
       *refused = line;
+      saw_cr_ = true;
+      pos_ = at + 2;
       return true;
     }
+    saw_cr_ = true;
+    pos_ = at + 2;
   }
   *run = {buffer_.get() + start, pos_ - start};
   return false;
