@@ -105,9 +105,64 @@ printf '%s\n' "${cases[@]}" | xargs -P "${JOBS:-4}" -L 1 bash -c '
   [[ $options == - ]] && options=
   run_case "$1" "$2" "$options"' _ >"$work/report.txt"
 
+# --json on a disk that fills (a file-size limit) at points in both phases. RECIPES.JSON
+# is written on threads of its own, which tell a failure of theirs a little later: the
+# conversion may then have gone on by a few batches of records. So RECIPES.JSON, the sort
+# files, REJECTS.TXT, the report and the exit status must be alike; each import file of the
+# new build must begin with what the old one's holds, and hold whole records.
+full_disk_case() {
+  local input=$1 limit=$2 name side bin
+  name="full-$(basename "$input")-$limit"
+  for side in old new; do
+    bin=$old
+    [[ $side == new ]] && bin=$new
+    local dir=$work/$name/$side
+    mkdir -p "$dir"
+    ln "$input" "$dir/MAIL.TXT" 2>/dev/null || cp "$input" "$dir/MAIL.TXT"
+    printf '0,0,0\r\n' >"$dir/DRUV.CFG"
+    (cd "$dir" && printf '  ' | prlimit --fsize="$limit" "$bin" --json MAIL.TXT >screen.dump \
+       2>stderr.txt
+     echo $? >status.txt) || true
+  done
+  local o=$work/$name/old n=$work/$name/new file differs=
+  for file in "$o"/*; do
+    file=$(basename "$file")
+    case $file in
+      screen.dump) ;;
+      ??2QBOUT)
+        if ! cmp -s -n "$(stat -c %s "$o/$file")" "$o/$file" "$n/$file"; then
+          differs="$file does not begin with the old one's records"
+        elif [[ -s $n/$file ]] && [[ $(tail -c 21 "$n/$file") != "-End Recipe Export-"* ]]; then
+          differs="$file ends inside a record"
+        fi ;;
+      *) cmp -s "$o/$file" "$n/$file" || differs="$file differs" ;;
+    esac
+  done
+  if [[ -n $differs ]]; then
+    echo "DIFFERS: $input under --json and a file-size limit of $limit: $differs"
+  fi
+  rm -rf "${work:?}/$name"
+}
+export -f full_disk_case
+if "$old" --help | grep -q -- --json && "$new" --help | grep -q -- --json &&
+   command -v prlimit >/dev/null; then
+  full_inputs=()
+  [[ ${#inputs[@]} -gt 1 ]] && full_inputs+=("${inputs[1]}")  # the swaps, when the defaults
+  full_inputs+=("${inputs[0]}")
+  for input in "${full_inputs[@]}"; do
+    for limit in 100000 1000000 2500000 4000000 6000000 9000000 12000000; do
+      echo "$input $limit"
+    done
+  done | xargs -P "${JOBS:-4}" -L 1 bash -c 'full_disk_case "$1" "$2"' _ >>"$work/report.txt"
+  full_cases=$((${#full_inputs[@]} * 7))
+else
+  full_cases=0
+fi
+
 cat "$work/report.txt"
+total=$((${#cases[@]} + full_cases))
 if grep -q '^DIFFERS' "$work/report.txt"; then
-  echo "$(grep -c '^DIFFERS' "$work/report.txt") of ${#cases[@]} runs differ"
+  echo "$(grep -c '^DIFFERS' "$work/report.txt") of $total runs differ"
   exit 1
 fi
-echo "all ${#cases[@]} runs alike (${#inputs[@]} inputs)"
+echo "all $total runs alike (${#inputs[@]} inputs, $full_cases of them on a disk that fills)"
