@@ -6,6 +6,7 @@
 
 #include "console/device.h"
 #include "console/screen.h"
+#include "textfile/write_behind.h"
 
 namespace druv::testing {
 
@@ -15,6 +16,7 @@ class FakeDevice : public Device {
  public:
   void Present(const Screen& screen, bool) override {
     ++presents;
+    AwaitWritesBehind();  // as a device does before it shows a frame
     if (on_present) on_present(screen);
   }
   std::optional<Key> PollKey() override;

@@ -12,6 +12,16 @@
 # options, and under three of them with --lf, --mmmmm and --lf --mmmmm (and --json, alone
 # and with the other two, when both builds have it). JOBS runs go at once (4); the folders
 # are made in build/. Prints each difference, and exits 1 when there was one.
+#
+# Then a disk-full sweep (without inputs given, or with FULL_DISK=1): each sort file of a
+# run over the 16 MB swaps is an input of its own, so that a file-size limit (prlimit
+# --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
+# import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
+# with --json and -k, and MM2QBOUT is also appended to after what it held. (Under --json the
+# import files and screens may show a few batches of records more; see run_case.) The limits fall
+# just below and past every 256 KiB a file is written in, and on a few odd sizes. As root,
+# and where tmpfs can be mounted, the swaps also run in small tmpfs folders that fill up
+# (SKIP_TMPFS=1 leaves that out).
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -55,10 +65,15 @@ fi
 
 # One case: input number, settings, options. Runs both binaries in folders of their own
 # and prints what differs.
+# One case: input number, settings, options, and for the disk-full sweep a file-size
+# limit in bytes ("-" for none) and a file MM2QBOUT holds before the run ("-" for none).
+# Runs both binaries in folders of their own and prints what differs.
 run_case() {
-  local index=$1 settings=$2 options=$3 input=${inputs[$1]}
-  local name="$index-${settings//,/}-${options// /}"
+  local index=$1 settings=$2 options=$3 limit=${4:--} held=${5:--} input=${inputs[$1]}
+  local name="$index-${settings//,/}-${options// /}-$limit-${held##*/}"
   local bin side
+  local -a limited=()
+  [[ $limit != - ]] && limited=(prlimit "--fsize=$limit")
   for side in old new; do
     bin=$old
     [[ $side == new ]] && bin=$new
@@ -66,13 +81,45 @@ run_case() {
     mkdir -p "$dir"
     ln "$input" "$dir/MAIL.TXT" 2>/dev/null || cp "$input" "$dir/MAIL.TXT"
     printf '%s\r\n' "$settings" >"$dir/DRUV.CFG"
+    [[ $held != - ]] && cp "$held" "$dir/MM2QBOUT"
     # shellcheck disable=SC2086  # the options are words
-    (cd "$dir" && printf 'MAIL.TXT\n  ' | "$bin" $options >screen.dump 2>stderr.txt
+    (cd "$dir" && printf 'MAIL.TXT\n  ' | "${limited[@]}" "$bin" $options >screen.dump 2>stderr.txt
      echo $? >status.txt) || true
   done
-  if ! diff -r "$work/$name/old" "$work/$name/new" >"$work/$name.diff" 2>&1; then
-    echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}'"
+  if [[ $limit != - && " $options " == *" --json "* ]]; then
+    # RECIPES.JSON is written on threads of its own, which tell a failure of theirs a few
+    # batches of records late: the conversion may have gone on by those records meanwhile,
+    # and shown their counts. So all but the import files and the screens must be alike;
+    # each import file of the new build must begin with what the old one's holds, and end
+    # with a whole record.
+    local o=$work/$name/old n=$work/$name/new file differs=
+    for file in "$o"/* "$n"/*; do
+      file=$(basename "$file")
+      case $file in
+        screen.dump) ;;
+        ??2QBOUT)
+          if [[ ! -e $n/$file ]] ||
+             ! cmp -s -n "$(stat -c %s "$o/$file" 2>/dev/null || echo 0)" "$o/$file" "$n/$file" 2>/dev/null &&
+             [[ -e $o/$file ]]; then
+            differs+=" $file (not what the old one holds, and more)"
+          elif [[ -s $n/$file && $(tail -c 21 "$n/$file") != "-End Recipe Export-"* ]] &&
+               ! cmp -s "$o/$file" "$n/$file"; then
+            differs+=" $file (ends inside a record)"
+          fi ;;
+        *) cmp -s "$o/$file" "$n/$file" 2>/dev/null || differs+=" $file" ;;
+      esac
+    done
+    if [[ -n $differs ]]; then
+      echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}', limit $limit, MM2QBOUT $held:$differs"
+    fi
+  elif ! diff -r "$work/$name/old" "$work/$name/new" >"$work/$name.diff" 2>&1; then
+    echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}', limit $limit, MM2QBOUT $held"
     head -5 "$work/$name.diff"
+  fi
+  # Which file the disk filled at, for the sweep's summary.
+  if [[ $limit != - ]]; then
+    grep -ho 'Disk full: [A-Z0-9.-]*' "$work/$name/old/screen.dump" 2>/dev/null | head -1 |
+      sed 's/^/FILLED /' || true
   fi
   rm -rf "${work:?}/$name"
 }
@@ -99,70 +146,98 @@ for i in "${!inputs[@]}"; do
   done
 done
 
+# The disk-full sweep: inputs after those above, cases with a limit.
+if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
+  data=${BENCH_DATA:-$root/build/bench-data}
+  swaps=$data/dense-16MB.txt
+  [[ -f $swaps ]] || { echo "$0: $swaps is missing (make bench BENCH_ARGS=--prepare)" >&2; exit 2; }
+  mkdir -p "$work/kinds"
+  (cd "$work/kinds" && cp "$swaps" MAIL.TXT && printf '0,0,0\r\n' >DRUV.CFG &&
+   "$old" MAIL.TXT </dev/null >/dev/null 2>&1 || true)
+  kind_files=(QUIKBOOK COMPCHEF MEALMAST MRS-MAST VITTLES OTHER STEVENS IMPORT.MMF)
+  step=262144  # the writers' buffer
+  # Limits for a run that writes files of up to `largest` bytes: just below and past each
+  # buffer's worth, and a few odd ones.
+  limits_up_to() {
+    local largest=$1 at
+    echo 1 100 5000
+    for ((at = step; at < largest + step; at += step)); do echo $((at - 1)) $((at + 1000)); done
+    echo $((largest / 3)) $((largest * 2 / 3 + 7))
+  }
+  for file in "${kind_files[@]}"; do
+    [[ -s $work/kinds/$file ]] || continue
+    inputs+=("$work/kinds/$file")
+    i=$((${#inputs[@]} - 1))
+    size=$(stat -c %s "$work/kinds/$file")
+    for limit in $(limits_up_to $((size * 13 / 10))); do cases+=("$i 0,0,0 - $limit -"); done
+    # Past the sort file, where an import file that outgrows it fills the disk.
+    for ((at = size + 1000; at < size * 13 / 10; at += step / 4)); do
+      cases+=("$i 0,0,0 - $at -")
+    done
+  done
+  inputs+=("$swaps")
+  i=$((${#inputs[@]} - 1))
+  largest=$(stat -c %s "$work/kinds/MM2QBOUT")
+  n=0
+  for limit in $(limits_up_to "$largest"); do
+    cases+=("$i 0,0,0 - $limit -")
+    n=$((n + 1))
+    # Every third limit with the options that add a writer of their own, or after what
+    # MM2QBOUT held (the swaps' sort file of Meal-Master 6.2 recipes, 3.7 MB).
+    if ((n % 3 == 0)); then
+      cases+=("$i 0,1,2 --json $limit -" "$i 1,1,1 -k $limit -")
+      cases+=("$i 0,0,0 - $((limit + $(stat -c %s "$work/kinds/IMPORT.MMF"))) $work/kinds/IMPORT.MMF")
+    fi
+  done
+  inputs_list=$(printf '%s\n' "${inputs[@]}")
+fi
+
 printf '%s\n' "${cases[@]}" | xargs -P "${JOBS:-4}" -L 1 bash -c '
   mapfile -t inputs <<<"$inputs_list"
   options=${3//+/ }
   [[ $options == - ]] && options=
-  run_case "$1" "$2" "$options"' _ >"$work/report.txt"
+  run_case "$1" "$2" "$options" "${4:--}" "${5:--}"' _ >"$work/report.txt"
 
-# --json on a disk that fills (a file-size limit) at points in both phases. RECIPES.JSON
-# is written on threads of its own, which tell a failure of theirs a little later: the
-# conversion may then have gone on by a few batches of records. So RECIPES.JSON, the sort
-# files, REJECTS.TXT, the report and the exit status must be alike; each import file of the
-# new build must begin with what the old one's holds, and hold whole records.
-full_disk_case() {
-  local input=$1 limit=$2 name side bin
-  name="full-$(basename "$input")-$limit"
-  for side in old new; do
-    bin=$old
-    [[ $side == new ]] && bin=$new
-    local dir=$work/$name/$side
-    mkdir -p "$dir"
-    ln "$input" "$dir/MAIL.TXT" 2>/dev/null || cp "$input" "$dir/MAIL.TXT"
-    printf '0,0,0\r\n' >"$dir/DRUV.CFG"
-    (cd "$dir" && printf '  ' | prlimit --fsize="$limit" "$bin" --json MAIL.TXT >screen.dump \
-       2>stderr.txt
-     echo $? >status.txt) || true
-  done
-  local o=$work/$name/old n=$work/$name/new file differs=
-  for file in "$o"/*; do
-    file=$(basename "$file")
-    case $file in
-      screen.dump) ;;
-      ??2QBOUT)
-        if ! cmp -s -n "$(stat -c %s "$o/$file")" "$o/$file" "$n/$file"; then
-          differs="$file does not begin with the old one's records"
-        elif [[ -s $n/$file ]] && [[ $(tail -c 21 "$n/$file") != "-End Recipe Export-"* ]]; then
-          differs="$file ends inside a record"
-        fi ;;
-      *) cmp -s "$o/$file" "$n/$file" || differs="$file differs" ;;
-    esac
-  done
-  if [[ -n $differs ]]; then
-    echo "DIFFERS: $input under --json and a file-size limit of $limit: $differs"
-  fi
-  rm -rf "${work:?}/$name"
-}
-export -f full_disk_case
-if "$old" --help | grep -q -- --json && "$new" --help | grep -q -- --json &&
-   command -v prlimit >/dev/null; then
-  full_inputs=()
-  [[ ${#inputs[@]} -gt 1 ]] && full_inputs+=("${inputs[1]}")  # the swaps, when the defaults
-  full_inputs+=("${inputs[0]}")
-  for input in "${full_inputs[@]}"; do
-    for limit in 100000 1000000 2500000 4000000 6000000 9000000 12000000; do
-      echo "$input $limit"
+# Small tmpfs folders that fill up while the swaps are sorted and converted: a real full
+# disk, at several sizes (root only; left out where tmpfs cannot be mounted).
+tmpfs_runs=0
+if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 && ${SKIP_TMPFS:-0} != 1 && $(id -u) == 0 ]]; then
+  for mb in 18 22 26 30 34 38 90 100; do
+    for side in old new; do
+      bin=$old
+      [[ $side == new ]] && bin=$new
+      dir=$work/tmpfs-$mb-$side
+      mkdir -p "$dir"
+      mount -t tmpfs -o "size=${mb}m" tmpfs "$dir" 2>/dev/null || { rmdir "$dir"; break 2; }
+      cp "$swaps" "$dir/MAIL.TXT"
+      printf '0,0,0\r\n' >"$dir/DRUV.CFG"
+      # What the run prints goes outside the full folder.
+      (cd "$dir" && "$bin" MAIL.TXT </dev/null >"$work/screen.dump" 2>"$work/stderr.txt"
+       echo $? >"$work/status.txt") || true
+      rm -f "$dir/MAIL.TXT"
+      cp -r "$dir" "$work/tmpfs-$mb-$side.kept"
+      mv "$work/screen.dump" "$work/stderr.txt" "$work/status.txt" "$work/tmpfs-$mb-$side.kept/"
+      umount "$dir"
+      rmdir "$dir"
     done
-  done | xargs -P "${JOBS:-4}" -L 1 bash -c 'full_disk_case "$1" "$2"' _ >>"$work/report.txt"
-  full_cases=$((${#full_inputs[@]} * 7))
-else
-  full_cases=0
+    tmpfs_runs=$((tmpfs_runs + 1))
+    if ! diff -r "$work/tmpfs-$mb-old.kept" "$work/tmpfs-$mb-new.kept" >"$work/tmpfs.diff" 2>&1; then
+      echo "DIFFERS: $swaps in a tmpfs of $mb MB" >>"$work/report.txt"
+      head -5 "$work/tmpfs.diff" >>"$work/report.txt"
+    fi
+    grep -ho 'Disk full: [A-Z0-9.-]*' "$work/tmpfs-$mb-old.kept/screen.dump" | head -1 |
+      sed 's/^/FILLED /' >>"$work/report.txt" || true
+  done
 fi
 
-cat "$work/report.txt"
-total=$((${#cases[@]} + full_cases))
+grep -v '^FILLED ' "$work/report.txt" || true
+if grep -q '^FILLED ' "$work/report.txt"; then
+  echo "disk filled at: $(grep '^FILLED ' "$work/report.txt" | sed 's/^FILLED Disk full: //' |
+    sort | uniq -c | awk '{printf "%s %s, ", $2, $1}' | sed 's/, $//')"
+fi
+total=$((${#cases[@]} + tmpfs_runs))
 if grep -q '^DIFFERS' "$work/report.txt"; then
   echo "$(grep -c '^DIFFERS' "$work/report.txt") of $total runs differ"
   exit 1
 fi
-echo "all $total runs alike (${#inputs[@]} inputs, $full_cases of them on a disk that fills)"
+echo "all $total runs alike (${#inputs[@]} inputs, $tmpfs_runs in tmpfs)"

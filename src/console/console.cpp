@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/interrupt.h"
+#include "textfile/write_behind.h"
 
 namespace druv {
 
@@ -16,6 +17,7 @@ std::optional<Key> Console::PollKey() {
 
 std::optional<Key> Console::WaitKey() {
   CheckForStop();
+  AwaitWritesBehind();  // the screen shown counts only what is in the files
   std::optional<Key> key = device_.WaitKey(screen_);
   CheckForStop();
   return key;
@@ -35,6 +37,7 @@ void Console::PlayTone(int hz, double ticks) {
 }
 
 void Console::Finish(bool below) {
+  AwaitWritesBehind();
   if (below) {
     device_.FinishBelow(screen_);
   } else {

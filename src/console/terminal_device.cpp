@@ -13,6 +13,7 @@
 #include "console/cp437.h"
 #include "console/interrupt.h"
 #include "console/terminal_kind.h"
+#include "textfile/write_behind.h"
 
 namespace druv {
 namespace {
@@ -100,6 +101,7 @@ void TerminalDevice::Present(const Screen& screen, bool now) {
       return;
     }
   }
+  AwaitWritesBehind();  // a frame counts only what is in the files
   Draw(screen);
   if (!now) RequestStatus();
 }

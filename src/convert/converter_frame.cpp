@@ -13,9 +13,6 @@ constexpr int kCountColumn = 22;
 constexpr std::string_view kCountFormat = "####";
 constexpr int kLabelForeground = 15;  // bright white
 constexpr int kLabelBackground = 1;   // blue
-// Lines read between two presents of the count: often enough for a frame every 0.1 s
-// whatever the lines, and cheap beside the reading. The device paces the frames by time.
-constexpr int kLinesBetweenPresents = 512;
 
 }  // namespace
 

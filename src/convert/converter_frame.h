@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ constexpr ConverterSetup SetupFor(SortFileId file, StartUpOrder order, BodyReade
           read_body};
 }
 
+// Lines read between two presents of the count: often enough for a frame every 0.1 s
+// whatever the lines, and cheap beside the reading. The device paces the frames by time.
+constexpr int kLinesBetweenPresents = 512;
+
 /// True for the line that ended a recipe in the sort phase.
 using RecipeEndTest = bool (*)(std::string_view line);
 
@@ -77,6 +82,11 @@ class ConverterFrame {
     if (--lines_to_present_ == 0) PresentCount();
     return true;
   }
+  /// Stores the lines ahead as they stand while `plain(line)` holds, up to the first that
+  /// does not stand whole in the sort file's buffer: each run of them goes into the record
+  /// in one piece. The line turned down is the next ReadLine's.
+  template <typename Plain>
+  void StoreLinesWhile(Plain plain);
   /// The next line within the recipe, for a rule that takes the lines after its own. The
   /// line that ends the recipe (`ends`) is not taken: it is read again by the next
   /// ReadLine, and false is returned, as when the file has no line left.
@@ -150,6 +160,27 @@ class ConverterFrame {
   int64_t converted_ = 0;       // records made in this run
   int64_t shown_ = 0;           // the count on the screen: records in the file
   int lines_to_present_;        // lines to read before the count is presented again
+  // The sizes of the lines of a run, which ends where the count is presented at the latest.
+  std::array<size_t, kLinesBetweenPresents> run_sizes_;
 };
+
+template <typename Plain>
+void ConverterFrame::StoreLinesWhile(Plain plain) {
+  if (read_again_) return;
+  size_t count = 0;
+  const std::string_view run = sort_file_.PassOverWritten(
+      [&](std::string_view line) {
+        if (!plain(line)) return false;
+        run_sizes_[count++] = line.size();
+        return true;
+      },
+      static_cast<size_t>(lines_to_present_));
+  if (count == 0) return;
+  record_.NoteFirstLine(line_no_ + 1);
+  record_.AddTextLines(run, {run_sizes_.data(), count});
+  line_no_ += static_cast<int64_t>(count);
+  lines_to_present_ -= static_cast<int>(count);
+  if (lines_to_present_ == 0) PresentCount();
+}
 
 }  // namespace druv

@@ -3,6 +3,25 @@
 #include "convert/export_record.h"
 
 namespace druv {
+namespace {
+
+// True for the lines the import file holds as the record does.
+constexpr bool WrittenAsItStands(Record::Role role) {
+  switch (role) {
+    case Record::Role::kText:
+    case Record::Role::kLayout:
+    case Record::Role::kYield:
+    case Record::Role::kIngredient:
+      return true;
+    case Record::Role::kStart:
+    case Record::Role::kTitle:
+    case Record::Role::kKeywords:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string_view ImportTitleLine(std::string_view title, std::string* out) {
   return out->assign(kTitlePrefix).append(title);
@@ -14,44 +33,31 @@ std::string_view ImportKeywordsLine(const Record& record, const Record::Line& li
 }
 
 void ImportFileWriter::Write(const Record& record) {
-  // Lines written as they stand go out in runs, each run one copy of the record's text:
-  // most of a record is such lines.
-  const std::span<const Record::Line> lines = record.lines();
-  size_t run = 0;  // the first line of the run being gathered
-  auto end_run = [&](size_t end) {
-    if (end > run) out_.AddBytesToPiece(record.LinesWithEnds(lines[run], lines[end - 1]));
-    run = end;
-  };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Record::Line& line = lines[i];
+  // The record's text holds its lines one after another, each followed by CR LF, the
+  // title and keywords lines as the import file has them after their prefixes. So the
+  // lines between two that need more than their text go out in one copy: most of a
+  // record is such lines.
+  const std::string_view text = record.all_text();
+  size_t run = 0;  // where the text not yet written begins
+  for (const Record::Line& line : record.lines()) {
+    if (WrittenAsItStands(line.role)) continue;
+    out_.AddBytesToPiece(text.substr(run, line.text.offset - run));
+    run = line.text.offset;
     switch (line.role) {
-      case Record::Role::kText:
-      case Record::Role::kLayout:
-      case Record::Role::kYield:
-      case Record::Role::kIngredient:
-        if (i > run && line.text.offset != lines[i - 1].text.offset + lines[i - 1].text.size + 2) {
-          end_run(i);
-        }
-        continue;
-      case Record::Role::kStart:
-        end_run(i);
+      case Record::Role::kStart:  // it holds no text
         out_.AddToPiece(kExportHeaderLine);
         break;
       case Record::Role::kTitle:
-        end_run(i);
         out_.AddBytesToPiece(kTitlePrefix);
-        out_.AddBytesToPiece(record.LinesWithEnds(line, line));
         break;
       case Record::Role::kKeywords:
-        // The record holds the list as the import file joins it.
-        end_run(i);
         out_.AddBytesToPiece(kKeywordsPrefix);
-        out_.AddBytesToPiece(record.LinesWithEnds(line, line));
+        break;
+      default:
         break;
     }
-    run = i + 1;
   }
-  end_run(lines.size());
+  out_.AddBytesToPiece(text.substr(run));
   out_.AddToPiece(kExportEndLine);
   out_.EndPiece();
 }

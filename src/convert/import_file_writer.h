@@ -21,7 +21,10 @@ std::string_view ImportKeywordsLine(const Record& record, const Record::Line& li
 class ImportFileWriter {
  public:
   /// Throws FileFailure.
-  void Open(const std::string& path, LineWriter::Mode mode) { out_.Open(path, mode); }
+  void Open(const std::string& path, LineWriter::Mode mode) {
+    out_.SetWritesBehind(true);  // the system copies each full buffer as the next fills
+    out_.Open(path, mode);
+  }
   void Write(const Record& record);
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }

@@ -58,7 +58,8 @@ class RulesByFirstByte {
     }
   }
   /// The first rule that matches `line`, or null.
-  const LineRule<Converter>* Find(std::string_view line) const {
+  /// Inline: it runs once for nearly every line.
+  [[gnu::always_inline]] const LineRule<Converter>* Find(std::string_view line) const {
     const Candidates& list =
         line.empty() ? empty_line_ : by_byte_[static_cast<unsigned char>(line[0])];
     for (size_t i = 0; i < list.size; ++i) {
@@ -85,9 +86,17 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
                   const std::array<LineRule<Converter>, N>& rules) {
   const RulesByFirstByte<Converter, N> candidates(rules);
   std::string_view line;
-  while (frame.ReadLine(&line)) {
-    CheckForStop();  // a sort file may be long; a stop is heard within a line
-    const LineRule<Converter>* chosen = candidates.Find(line);
+  for (;;) {
+    // Most lines are claimed by no rule: runs of them are stored in one piece. The line a
+    // rule claims ends the run and is read next, with its rule found already.
+    const LineRule<Converter>* chosen = nullptr;
+    frame.StoreLinesWhile([&](std::string_view plain) {
+      chosen = candidates.Find(plain);
+      return chosen == nullptr;
+    });
+    if (!frame.ReadLine(&line)) return;
+    CheckForStop();  // a sort file may be long; a stop is heard within a run of lines
+    if (chosen == nullptr) chosen = candidates.Find(line);  // the run ended at its buffer's end
     if (chosen == nullptr) {
       frame.StoreLine(line);
     } else if ((converter.*chosen->action)(line) == Outcome::kSortFileEnded) {

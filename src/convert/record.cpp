@@ -32,6 +32,20 @@ void Record::Load(std::string_view text, std::span<const Line> lines,
   start_line_ = start_line;
 }
 
+void Record::AddTextLines(std::string_view bytes, std::span<const size_t> sizes) {
+  if (line_count_ + sizes.size() > lines_.size()) {
+    lines_.resize(2 * (line_count_ + sizes.size()) + 64);
+  }
+  Line* line = lines_.data() + line_count_;
+  size_t offset = text_.size();
+  for (const size_t size : sizes) {
+    *line++ = {Role::kText, {offset, size}};
+    offset += size + kLineEnd.size();
+  }
+  line_count_ += sizes.size();
+  text_.append(bytes);
+}
+
 void Record::AddStart(int64_t sort_file_line) {
   PushLine({Role::kStart, {text_.size(), 0}});
   if (started_) return;  // a record that holds two starts began at the first

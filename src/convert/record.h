@@ -18,8 +18,9 @@ using BodyReader = void (*)(Record& record);
 /// One recipe as a converter read it from its sort file: every line it stored, in order,
 /// each with the part it plays, and the title, keywords, yield and ingredients read from
 /// them. Record writers take it whole; its room is kept from one recipe to the next.
-/// The lines' text stands in one buffer, each line followed by CR LF, so lines stored one
-/// after another can be written out as one stretch of bytes.
+/// The lines' text stands in one buffer in the lines' order, each line but a start (which
+/// holds none) followed by CR LF, so lines stored one after another can be written out as
+/// one stretch of bytes.
 class Record {
  public:
   enum class Role : uint8_t {
@@ -65,6 +66,9 @@ class Record {
     PushLine({role, {text_.size(), text.size()}});
     text_.append(text).append(kLineEnd);
   }
+  /// kText lines of the sizes `sizes`, which stand one after another in `bytes`, each
+  /// followed by CR LF: a run of a recipe's lines taken in one piece.
+  void AddTextLines(std::string_view bytes, std::span<const size_t> sizes);
   /// The recipe's start, at line `sort_file_line` of the sort file.
   void AddStart(int64_t sort_file_line);
   /// The title, `text` restyled by `style`.
@@ -137,7 +141,7 @@ class Record {
   /// Sort-file line of the recipe's start, or of its first line when it has none.
   int64_t start_line() const { return start_line_; }
   std::string_view sort_file() const { return sort_file_; }
-  /// Everything the record holds, for a test of all its bytes at once.
+  /// The text of every line, in order, each followed by CR LF.
   std::string_view all_text() const { return text_; }
 
  private:

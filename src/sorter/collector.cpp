@@ -64,10 +64,10 @@ void SetKindColour(CollectContext& ctx, SortFileId file) {
   ctx.input.SetColour(KindOf(file).colour, kSortBackground);
 }
 
-void EndWithBlankLine(RecipeBuffer& buffer, bool last_blank) {
+void EndWithBlankLine(RecipeBuffer& buffer) {
   // The converters take a one-blank line before the end line. A blank line becomes it;
   // a line of text stays, so nothing of the recipe is lost, and the blank goes after it.
-  if (last_blank) {
+  if (IsBlankLine(buffer.last())) {
     buffer.ReplaceLast(kLineBeforeEnd);
   } else {
     buffer.Push(kLineBeforeEnd);
@@ -86,13 +86,19 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
   const int64_t start_line = ctx.input.line_no();
   buffer.Clear();
   SetKindColour(ctx, collector.file);
-  bool last_blank = false;  // the line stored last is empty or blanks only
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(collector.screen, start_line);
     }
-    last_blank = IsBlankLine(ctx.input.current());
-    buffer.Push(ctx.input.current());
+    ctx.input.StoreCurrent(buffer);
+    // The lines that neither end the recipe nor stop the run, a run at a time; the line
+    // after the start line is examined on its own where it must begin the recipe.
+    if (buffer.size() > 1 || collector.second_line.empty()) {
+      const auto is_body = [&collector](std::string_view line) {
+        return !BeginsWith(line, collector.fault_marker) && !IsTerminator(collector, line);
+      };
+      ctx.input.StoreLinesAhead(buffer, is_body, kMaxRecipeLines - buffer.size());
+    }
     if (!ctx.input.ReadInputLine()) return CollectResult::InputEnded();
 
     std::string_view line = ctx.input.current();
@@ -106,7 +112,7 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
     }
     if (IsTerminator(collector, line)) break;
   }
-  EndWithBlankLine(buffer, last_blank);
+  EndWithBlankLine(buffer);
   buffer.Push(ctx.input.current());
   if (collector.empty_line_after_end) buffer.Push("");
   return CollectResult::Collected(collector.file);

@@ -68,12 +68,16 @@ constexpr std::string_view kLineBeforeEnd = " ";
 
 /// True for a line that is empty or holds blanks only.
 constexpr bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
+  // A loop of its own: find_first_not_of looks each byte up in its set of one.
+  for (char c : line) {
+    if (c != ' ') return false;
+  }
+  return true;
 }
 
 /// Puts the one-blank line after the lines collected, in place of the line stored last
-/// when `last_blank` says that line is blank. Needs a line stored.
-void EndWithBlankLine(RecipeBuffer& buffer, bool last_blank);
+/// when that line is blank. Needs a line stored.
+void EndWithBlankLine(RecipeBuffer& buffer);
 
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {

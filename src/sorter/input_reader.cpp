@@ -24,7 +24,9 @@ void InputReader::PassOverMail(const StartPrefilter& filter) {
 }
 
 void InputReader::KeepWholeLine() {
-  if (!current_replayed_) input_.TakeRest(&current_);
+  if (current_replayed_) return;
+  CopyKeptLines();  // the rest of the line may need the buffer filled again
+  input_.TakeRest(&current_);
 }
 
 bool InputReader::NothingLeft() {
@@ -43,6 +45,7 @@ bool InputReader::OpenNextFile() {
     if (count() == 0) throw FileFailure{"Input past end of file", input_.path(), ""};
     return false;
   }
+  CopyKeptLines();
   input_.Open(following_[next_following_++], line_ends_);
   ++file_index_;
   file_first_ = line_no_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/layout.h"
+#include "sorter/recipe_buffer.h"
 #include "textfile/line_reader.h"
 
 namespace druv {
@@ -40,14 +42,14 @@ class InputReader {
   /// Reads the next line into current() and counts it. Returns false when nothing is
   /// left in the file being read.
   bool ReadInputLine() {
-    const bool got = replaying_ ? Replay() : Counted(input_.Next(&current_));
+    const bool got = replaying_ ? Replay() : Counted(NextLine(kWholeLine));
     if (got && recording_) recorded_.emplace_back(current_);
     return got;
   }
   /// ReadInputLine for a line between recipes: of a long line only the first
   /// kLineHeadBytes or so are held, so mail text costs no memory whatever its lines' length.
   bool ReadLineHead() {
-    if (!replaying_) return Counted(input_.NextHead(&current_, kLineHeadBytes));
+    if (!replaying_) return Counted(NextLine(kLineHeadBytes));
     // Recording goes on between recipes only while lines are read again, which are whole.
     Replay();
     if (recording_) recorded_.emplace_back(current_);
@@ -95,8 +97,28 @@ class InputReader {
   /// read, as far as the input holds them ready; the next read takes the line it stopped
   /// at. The count is shown and presented at the same lines as if each had been read.
   void PassOverMail(const StartPrefilter& filter);
+  /// Stores in `buffer` the lines ahead that `pass` holds for, while fewer than `most` are
+  /// stored, as far as the input holds them ready as StoreCurrent keeps them; counts each
+  /// as read and returns how many. The next read takes the line it stopped at, and the count
+  /// is shown and presented at the same lines as if each had been read. Lines recorded or
+  /// read again are not passed over: they are read one by one.
+  template <class Pass>
+  size_t StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most);
   /// Makes the current line whole after ReadLineHead: a recipe keeps its start line.
   void KeepWholeLine();
+  /// Stores the current line as the next line of `buffer`. A line that stands as read in
+  /// the input's buffer is kept there, and copied only when the recipe is written or the
+  /// input's buffer is about to be filled again: most lines of a recipe are copied a run
+  /// at a time.
+  void StoreCurrent(RecipeBuffer& buffer) {
+    const std::string_view in_place = input_.WithCrLf(current_);
+    if (in_place.empty()) {
+      buffer.Push(current_);
+    } else {
+      buffer.PushInPlace(in_place);
+      keeping_ = &buffer;
+    }
+  }
   /// The line read last, or its rewrite; valid until the next read or rewrite.
   std::string_view current() const { return current_; }
   /// The number of the current line in its file; the first line is line 1.
@@ -133,6 +155,18 @@ class InputReader {
     current_replayed_ = false;
     return true;
   }
+  /// The next line, whole or of at most about `head` bytes. A line that does not stand
+  /// whole in the input's buffer may need it filled again: the lines kept in it are copied
+  /// out first.
+  bool NextLine(size_t head) {
+    return input_.Next(&current_, head, [this] { CopyKeptLines(); });
+  }
+  /// Copies the lines a buffer keeps in the input's buffer (StoreCurrent) out of it.
+  void CopyKeptLines() {
+    if (keeping_ == nullptr) return;
+    keeping_->CopyLinesInPlace();
+    keeping_ = nullptr;
+  }
   /// The read found nothing left in the file: false.
   bool NothingLeft();
   /// The next recorded line read again.
@@ -144,8 +178,11 @@ class InputReader {
     return record_start_ - file_first_ + static_cast<int64_t>(index);
   }
 
+  static constexpr size_t kWholeLine = LineReader::kWholeLine;
+
   LineReader& input_;
   Console& console_;
+  RecipeBuffer* keeping_ = nullptr;  // keeps lines in place in the input's buffer
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
@@ -178,5 +215,25 @@ class InputReader {
   size_t replay_next_ = 0;
   int64_t furthest_ = 0;  // the most lines read before the last step back
 };
+
+template <class Pass>
+size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most) {
+  if (replaying_ || recording_) return 0;
+  // The line at which the counter is due is left to the next read, which shows it.
+  const int64_t before_due = next_refresh_ - line_no_ - 1;
+  if (before_due <= 0) return 0;
+  size_t stored = 0;
+  input_.PassOverWritten(
+      [&](std::string_view line) {
+        if (!pass(line)) return false;
+        buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
+        ++stored;
+        return true;
+      },
+      std::min(most, static_cast<size_t>(before_due)));
+  if (stored != 0) keeping_ = &buffer;
+  line_no_ += static_cast<int64_t>(stored);
+  return stored;
+}
 
 }  // namespace druv

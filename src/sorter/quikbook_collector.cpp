@@ -60,6 +60,15 @@ void RewriteKeywords(InputReader& input, CaseStyle style) {
   input.CommitRewrite();
 }
 
+// A line that is neither rewritten nor an end line: stored as read.
+bool IsPlainLine(std::string_view line) {
+  if (IsLabelled(line, kTitleLine) || IsLabelled(line, kKeywordsLine)) return false;
+  for (const EndLine& end : kEndLines) {
+    if (BeginsWith(line, end.marker)) return false;
+  }
+  return true;
+}
+
 // Rewrites title and keywords lines in place. Returns true for an end line, which is
 // then in its final form.
 bool ExamineLine(CollectContext& ctx) {
@@ -89,7 +98,6 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
   const int64_t start_line = input.line_no();
   buffer.Clear();
   SetKindColour(ctx, SortFileId::kQuikBook);
-  bool last_blank = false;  // the line in the slot filled last is empty or blanks only
   for (;;) {
     if (buffer.size() == kMaxRecipeLines) {
       return CollectResult::Fault(ErrorScreenId::kQuikBook, start_line);
@@ -98,15 +106,18 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
       // An empty line goes after the start line unless the recipe brings its own; the
       // line in hand is examined again and stored next.
       buffer.Push("");
-      last_blank = true;
     } else {
-      last_blank = IsBlankLine(input.current());
-      buffer.Push(input.current());
+      input.StoreCurrent(buffer);
+      // Past the second line, the plain lines a run at a time.
+      if (buffer.size() > 1) {
+        const auto is_plain = [](std::string_view line) { return IsPlainLine(line); };
+        input.StoreLinesAhead(buffer, is_plain, kMaxRecipeLines - buffer.size());
+      }
       if (!input.ReadInputLine()) return CollectResult::InputEnded();
     }
     if (ExamineLine(ctx)) break;
   }
-  EndWithBlankLine(buffer, last_blank);
+  EndWithBlankLine(buffer);
   buffer.Push(input.current());
   return CollectResult::Collected(SortFileId::kQuikBook);
 }

@@ -214,7 +214,7 @@ StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form) {
   return DetectRecipeStart(line, LineHead(line), mmmmm_form);
 }
 
-RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form) {
+RecipeStart MealMasterStartOfLine(std::string_view line, bool mmmmm_form) {
   const StartTests tests = kMealMasterTests & StartTestsFor(mmmmm_form);
   return DetectStartAmong(line, LineHead(line), tests).start;
 }

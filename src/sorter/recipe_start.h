@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,37 @@ bool IsQuotedLine(std::string_view line);
 /// "MMMMM-----" Meal-Master form is made only with `mmmmm_form`.
 StartMatch DetectRecipeStart(std::string_view line, bool mmmmm_form = false);
 
+/// True when `start` begins a Meal-Master recipe of any form.
+constexpr bool IsMealMasterStart(RecipeStart start) {
+  return start == RecipeStart::kMealMasterHeader || start == RecipeStart::kMealMasterDashes ||
+         start == RecipeStart::kMealMasterMmmmm;
+}
+
+/// MealMasterStartOf for a line that passed the quick look below.
+RecipeStart MealMasterStartOfLine(std::string_view line, bool mmmmm_form);
+
+/// The bytes a line must begin with to hold a Meal-Master marker tied to column 1.
+inline constexpr std::array<bool, 256> kMealMasterFirstBytes = [] {
+  std::array<bool, 256> first{};
+  for (const StartMarker& marker : kStartMarkers) {
+    if (IsMealMasterStart(marker.start) && !marker.head().empty()) {
+      first[static_cast<unsigned char>(marker.head()[0])] = true;
+    }
+  }
+  return first;
+}();
+
 /// What DetectRecipeStart would find on `line` when it is the start of a Meal-Master
 /// recipe of any form, else kNone. Only the Meal-Master tests are made, so a collector can
-/// ask it of every line.
-RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form);
+/// ask it of every line; inline, as most lines are ruled out by a look at their first byte
+/// and at the columns of the markers away from column 1.
+inline RecipeStart MealMasterStartOf(std::string_view line, bool mmmmm_form) {
+  if ((line.empty() || !kMealMasterFirstBytes[static_cast<unsigned char>(line[0])]) &&
+      !StartPrefilter::MayHoldFarMarker(line)) {
+    return RecipeStart::kNone;
+  }
+  return MealMasterStartOfLine(line, mmmmm_form);
+}
 inline bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
   return MealMasterStartOf(line, mmmmm_form) != RecipeStart::kNone;
 }
@@ -31,12 +59,6 @@ inline bool IsMealMasterStartLine(std::string_view line, bool mmmmm_form) {
 /// What a line between recipes starts: nothing for a quoted line, else DetectRecipeStart.
 /// One look at the line's first bytes serves both tests.
 StartMatch ExamineLineBetweenRecipes(std::string_view line, bool mmmmm_form);
-
-/// True when `start` begins a Meal-Master recipe of any form.
-constexpr bool IsMealMasterStart(RecipeStart start) {
-  return start == RecipeStart::kMealMasterHeader || start == RecipeStart::kMealMasterDashes ||
-         start == RecipeStart::kMealMasterMmmmm;
-}
 
 /// The standard QuikBook start line made of a lower-case one: "-Begin Recipe Export-"
 /// followed by at most 57 characters from column 22 on. Appends to `out`.

@@ -18,6 +18,7 @@ void SortFiles::CreateAll() {
   // A file that cannot be written is found before any other has been emptied.
   for (std::string_view name : kSortFileNames) CheckWritable(std::string(name));
   for (int i = 0; i < kSortFileCount; ++i) {
+    files_[i].SetWritesBehind(true);  // the system copies each full buffer as the next fills
     files_[i].Open(std::string(kSortFileNames[i]), LineWriter::Mode::kEmpty);
   }
 }

@@ -37,6 +37,7 @@ enum class ReadMode {
 class LineReader {
  public:
   static constexpr size_t kDefaultBufferSize = size_t{1} << 19;
+  static constexpr size_t kWholeLine = SIZE_MAX;  // a head that keeps the whole line
 
   /// Reading ahead, the next block is read into a second buffer of the same size on a
   /// thread of its own while the lines of the one before are used: worth it where the
@@ -59,12 +60,40 @@ class LineReader {
   }
   /// Makes `*line`, the line NextHead gave last, whole. Throws as Next does.
   void TakeRest(std::string_view* line);
+  /// Next, or NextHead with a `head` other than kWholeLine, but when the line does not stand
+  /// whole in the buffer `before_read()` is called first: the file may be read then, and
+  /// until then the lines handed out before stay where they are (see WithCrLf).
+  template <class BeforeRead>
+  bool Next(std::string_view* line, size_t head, BeforeRead&& before_read) {
+    if (NextClean(line)) return true;
+    before_read();
+    return NextWithin(line, std::max<size_t>(head, 1));
+  }
+  /// `line`, the line handed out last, together with the CR LF after it, when both stand so
+  /// in the buffer, as most lines do; empty for any other text (a line rebuilt around a NUL
+  /// or an LF, one ended otherwise, a copy). The bytes stay valid until the next read that
+  /// may read the file (see Next with `before_read`), or the next call that passes over or takes in
+  /// text.
+  std::string_view WithCrLf(std::string_view line) const {
+    // Only a line handed out of the buffer can end two bytes before the read position.
+    if (pos_ < 2 || line.data() + line.size() != buffer_.get() + pos_ - 2 ||
+        buffer_[pos_ - 2] != kCr || buffer_[pos_ - 1] != kLf) {
+      return {};
+    }
+    return {line.data(), line.size() + 2};
+  }
   /// Passes over the lines ahead, as Next would have handed them out, while `pass(line)`
   /// holds and fewer than `most` are passed; returns how many were passed. It stops short
   /// at a line that needs more than a look at the buffer (a NUL, a line end the buffer
   /// cuts off, the end mark), leaving it to Next. Most lines of mail pass in one loop.
   template <class Pass>
   size_t PassOver(Pass&& pass, size_t most);
+  /// Like PassOver, but only over lines that end in CR LF, as every line of a file this
+  /// program wrote does, and returns their bytes as the file holds them, line ends and
+  /// all (valid until the next read): the lines stand one after another, so a run of them
+  /// is taken in one piece.
+  template <class Pass>
+  std::string_view PassOverWritten(Pass&& pass, size_t most);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -84,7 +113,6 @@ class LineReader {
   uint64_t blocks_read() const { return blocks_read_; }
 
  private:
-  static constexpr size_t kWholeLine = SIZE_MAX;
   static constexpr char kLf = 10;
   static constexpr char kCr = 13;
   /// Where the line being read stopped.
@@ -200,6 +228,20 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
     ++passed;
   }
   return passed;
+}
+
+template <class Pass>
+std::string_view LineReader::PassOverWritten(Pass&& pass, size_t most) {
+  const size_t start = pos_;
+  if (line_open_ || skip_lf_) return {};
+  for (size_t passed = 0; passed < most; ++passed) {
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
+    if (at + 1 >= end_ || buffer_[at] != kCr || buffer_[at + 1] != kLf) break;
+    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    saw_cr_ = true;
+    pos_ = at + 2;
+  }
+  return {buffer_.get() + start, pos_ - start};
 }
 
 }  // namespace druv

@@ -1,29 +1,42 @@
 #include "textfile/line_writer.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
 #include "textfile/work_file.h"
+#include "textfile/write_behind.h"
 
 namespace druv {
 namespace {
 
 constexpr size_t kFlushAt = size_t{256} << 10;  // bytes gathered before a write(2)
 constexpr std::string_view kLineEnd = "\r\n";
+// Room a disk must keep free beyond a write for it to be handed over: far more than the
+// writes under way can take. Below it every write is made on the spot, as a full disk must
+// be met where a write made on the spot meets it.
+constexpr unsigned long long kRoomToSpare = 64ull << 20;
 
 }  // namespace
 
 LineWriter::~LineWriter() {
   if (fd_ < 0) return;
+  // A destructor must not throw; Close is the way to learn of a failure.
+  try {
+    if (behind_) WaitForWriteBehind();  // it may be writing to this file
+  } catch (const FileFailure&) {
+  }
   try {
     Flush();
   } catch (const FileFailure&) {
-    // A destructor must not throw; Close is the way to learn of the failure.
   }
   close(fd_);
 }
@@ -42,13 +55,13 @@ void LineWriter::Open(const std::string& path, Mode mode) {
 }
 
 void LineWriter::WriteLine(std::string_view line) {
-  if (pending_.size() + line.size() + kLineEnd.size() > kFlushAt) Flush();
+  if (pending_.size() + line.size() + kLineEnd.size() > kFlushAt) FlushFull();
   pending_.AppendLine(line);
   ends_.push_back(pending_.size());
 }
 
 void LineWriter::WriteRaw(std::string_view bytes) {
-  if (pending_.size() + bytes.size() > kFlushAt) Flush();
+  if (pending_.size() + bytes.size() > kFlushAt) FlushFull();
   if (bytes.size() >= kFlushAt) {
     WriteAll(bytes, {bytes.size()});  // a block this large gains nothing from the copy
   } else {
@@ -62,12 +75,57 @@ void LineWriter::EndPiece() {
   const size_t size = pending_.size() - start;
   // The writes WriteRaw would make: the pieces before first once this one overfills the
   // buffer, and a piece as large as the buffer at once.
-  if (pending_.size() > kFlushAt) Flush();
+  if (pending_.size() > kFlushAt) FlushFull();
   ends_.push_back(pending_.size());
-  if (size >= kFlushAt) Flush();
+  if (size >= kFlushAt) FlushFull();
+}
+
+void LineWriter::FlushFull() {
+  const size_t whole = ends_.empty() ? 0 : ends_.back();
+  if (!behind_ || fd_ < 0 || whole == 0) return Flush();
+  WriteBehind* thread = SureToTake(whole) ? WriteBehind::Get() : nullptr;
+  if (thread == nullptr) return Flush();
+  WriteBehind::Job* failed = nullptr;
+  WriteBehind::Job* job = thread->NextJob(&failed);
+  if (failed != nullptr) failed->writer->TakeFailedWrite(*failed);
+  // The job takes the buffer, and the piece being built moves to the job's former
+  // storage, copied there first: nothing is lost should the storage be wanting.
+  const std::string_view building = pending_.bytes().substr(whole);
+  job->bytes.Clear();
+  job->bytes.Reserve(std::max(kFlushAt + 128, building.size()));
+  job->bytes.Append(building);
+  std::swap(job->bytes, pending_);
+  job->bytes.Truncate(whole);
+  job->ends.swap(ends_);
+  ends_.clear();
+  job->writer = this;
+  job->fd = fd_;
+  job->kept_before = kept_;
+  job->pieces_before = pieces_written_;
+  // As after the write made on the spot, which it is sure to match.
+  kept_ += whole;
+  pieces_written_ += job->ends.size();
+  thread->Start();
+}
+
+bool LineWriter::SureToTake(size_t count) const {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  if (limit.rlim_cur != RLIM_INFINITY && kept_ + count > limit.rlim_cur) return false;
+  struct statvfs disk;
+  if (fstatvfs(fd_, &disk) != 0) return false;
+  const unsigned long long room = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+  return room > kRoomToSpare + count;
+}
+
+void LineWriter::WaitForWriteBehind() {
+  WriteBehind* thread = WriteBehind::IfStarted();
+  if (thread == nullptr) return;
+  if (WriteBehind::Job* failed = thread->WaitForAll()) failed->writer->TakeFailedWrite(*failed);
 }
 
 void LineWriter::Flush() {
+  if (behind_) WaitForWriteBehind();
   const size_t whole = ends_.empty() ? 0 : ends_.back();
   if (fd_ < 0 || whole == 0) return;
   try {
@@ -85,7 +143,7 @@ void LineWriter::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   try {
-    Flush();
+    Flush();  // which first waits for a write handed over, that may be to this file
   } catch (const FileFailure&) {
     fd_ = -1;
     close(fd);
@@ -99,6 +157,7 @@ void LineWriter::Close() {
 
 void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& ends) {
   if (fd_ < 0) return;
+  if (behind_) WaitForWriteBehind();  // the writes reach the files in the order made
   size_t done = 0;
   int error = 0;
   while (done < bytes.size() && error == 0) {
@@ -126,6 +185,25 @@ void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& end
     [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(kept_));
   }
   throw FailureFor(error, path_);
+}
+
+void LineWriter::TakeFailedWrite(const WriteBehind::Job& failed) {
+  size_t whole = 0;
+  pieces_written_ = failed.pieces_before;
+  for (size_t end : failed.ends) {
+    if (end > failed.written) break;
+    whole = end;
+    ++pieces_written_;
+  }
+  kept_ = failed.kept_before + whole;
+  const FileFailure failure = FailureFor(failed.error, path_);
+  // The writes of this file handed over after it went out after the part written: cut
+  // back to the last whole piece, nothing of them stays.
+  WriteBehind::IfStarted()->Drain();
+  [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(kept_));
+  pending_.Clear();  // what was added since is not written either
+  ends_.clear();
+  throw failure;
 }
 
 void CheckWritable(const std::string& path) {

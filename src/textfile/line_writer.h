@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "textfile/byte_buffer.h"
+#include "textfile/write_behind.h"
 
 namespace druv {
 
@@ -51,6 +52,14 @@ class LineWriter {
   /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing
   /// a closed writer does nothing.
   void Close();
+  /// From now on, and across Opens, a buffer that fills is handed to the write-behind
+  /// thread (textfile/write_behind.h) to be written while the next one fills, when the
+  /// write cannot fail for want of room: the file stays under the file-size limit and the
+  /// disk keeps a wide margin free. Any other write, a Flush, Close or the destructor first
+  /// waits for the one handed over, so the writes reach the files in the order made and a
+  /// full disk is met at the write that meets it without the thread. Only for writers used
+  /// on one thread, the same for all that set it.
+  void SetWritesBehind(bool behind) { behind_ = behind; }
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   /// Pieces handed to the file whole since Open; those still buffered are not counted.
@@ -60,6 +69,15 @@ class LineWriter {
   /// Hands all of `bytes` to write(2); whole pieces end at the offsets `ends`. On a failure
   /// cuts the file back to the last whole piece and throws FileFailure.
   void WriteAll(std::string_view bytes, const std::vector<size_t>& ends);
+  /// The write a buffer that fills makes: handed over when it can be, else Flush.
+  void FlushFull();
+  /// Whether `count` more bytes are sure to go into the file.
+  bool SureToTake(size_t count) const;
+  /// Waits for the write handed over last, of any writer. Throws the FileFailure of a write
+  /// that failed there, which only a fault of the device and no want of room can cause.
+  static void WaitForWriteBehind();
+  /// Takes the failed write handed over as WriteAll would have, and throws its failure.
+  [[noreturn]] void TakeFailedWrite(const WriteBehind::Job& failed);
 
   int fd_ = -1;
   std::string path_;
@@ -68,6 +86,7 @@ class LineWriter {
   ByteBuffer pending_;        // bytes not yet handed to write(2): whole pieces, then the
                               // piece being built
   std::vector<size_t> ends_;  // where each whole piece in pending_ ends
+  bool behind_ = false;       // see SetWritesBehind
 };
 
 /// Throws the FileFailure that opening `path` with LineWriter::Open would meet (a link or

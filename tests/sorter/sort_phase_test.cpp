@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sort_run.h"
 #include "textfile/file_failure.h"
@@ -172,6 +175,48 @@ TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
           ASSERT_EQ(eager.screen.At(row, col), lazy.screen.At(row, col))
               << what << " at " << row << "," << col;
         }
+      }
+    }
+  }
+}
+
+// Most recipe lines are kept where they stand in the reader's buffer until the recipe is
+// written; a buffer refilled under them, by the reader or the read-ahead thread, must not
+// change a byte. Mail in two files, read through buffers of every size, with LF ending
+// lines or not: the same sort files and screen as when each file fits in one buffer. Under
+// keep-going the mail is roughened with lone CRs and LFs too, which break recipes, and
+// holds recipes too long, which are set aside and read again.
+TEST(SortPhase, RecipesDoNotDependOnTheReadBuffer) {
+  const std::string mixed = testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt"));
+  for (bool keep_going : {false, true}) {
+    std::mt19937 random(19);
+    std::string rough;
+    while (rough.size() < 300'000) {  // larger than the read-ahead's smallest block
+      std::string piece = mixed;
+      for (int i = 0; i < 3; ++i) {
+        static constexpr std::string_view kBytes[] = {std::string_view("\0", 1), "\r", "\n",
+                                                      "\r\n\r\n"};
+        piece.insert(random() % piece.size(), kBytes[keep_going ? random() % 4 : 0]);
+      }
+      const int most = keep_going ? 260 : 199;  // 199 lines and the start line fill a recipe
+      rough += piece + "    **********\r\n" +
+               testing::NumberedLines(static_cast<int>(random() % most), "x ") +
+               "    *** Recipe ends\r\n";
+    }
+    const std::vector<std::string> files = {rough.substr(0, 150'001), rough.substr(150'001)};
+    for (LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      const SortOptions options = {.mmmmm_form = true, .line_ends = ends};
+      const testing::SortRun whole = testing::RunSortFiles(files, options, keep_going);
+      ASSERT_FALSE(whole.fault);
+      for (size_t buffer : {size_t{1}, size_t{7}, size_t{100}, size_t{4096}, size_t{1} << 16}) {
+        const std::string what = "buffer " + std::to_string(buffer) + (keep_going ? ", -k" : "") +
+                                 (ends == LineEnds::kAny ? ", --lf" : "");
+        const testing::SortRun run = testing::RunSortFiles(files, options, keep_going, {}, buffer);
+        EXPECT_EQ(whole.fault, run.fault) << what;
+        EXPECT_EQ(whole.lines, run.lines) << what;
+        EXPECT_EQ(whole.files, run.files) << what;
+        EXPECT_EQ(whole.rejects, run.rejects) << what;
+        EXPECT_EQ(testing::GlyphRows(whole.screen), testing::GlyphRows(run.screen)) << what;
       }
     }
   }

@@ -101,9 +101,10 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
 
 /// Sorts `inputs` as files MAIL1.TXT, MAIL2.TXT, ... read in turn, as the run sequence
 /// reads the files named on its command line; with `keep_going`, faulty recipes are set
-/// aside in REJECTS.TXT.
+/// aside in REJECTS.TXT. `read_buffer` is the line reader's buffer.
 inline SortRun RunSortFiles(const std::vector<std::string>& inputs, SortOptions options = {},
-                            bool keep_going = false, const CaseSettings& settings = {}) {
+                            bool keep_going = false, const CaseSettings& settings = {},
+                            size_t read_buffer = size_t{1} << 20) {
   ScratchDir dir;
   ChangeDir here(dir.path());
   std::vector<std::string> names;
@@ -117,7 +118,7 @@ inline SortRun RunSortFiles(const std::vector<std::string>& inputs, SortOptions 
   console.screen().ClearScreen();
   ProgressTracks tracks;
   tracks.DrawLabels(console.screen());
-  LineReader reader(size_t{1} << 20, ReadMode::kAhead);
+  LineReader reader(read_buffer, ReadMode::kAhead);
   reader.Open(names[0], options.line_ends);
   SortFiles files;
   files.CreateAll();

@@ -394,6 +394,50 @@ TEST(LineReader, PassesOverLinesAsNextWouldReadThem) {
   });
 }
 
+// PassOverWritten passes over the same lines but only those that end in CR LF, and hands
+// out the run of them as the file holds it.
+TEST(LineReader, PassesOverRunsOfWrittenLinesAsTheFileHoldsThem) {
+  using namespace std::string_literals;
+  const std::string kInputs[] = {
+      "mail\r\ntext\r\nkeep\r\nmore\r\nkeep\r\nend"s,
+      "a\r\nb\rc\r\n\r\nd\r"s,            // a lone CR ends a run
+      "a\r\nb\nc\r\nd\n\re\r\n\r\n"s,     // so does a line with an LF
+      "a\r\nb\r\0\nc\r\nd\0e\r\nf\r\n"s,  // ... or a NUL
+      "a\r\nb\r\nc\x1a"
+      "d\r\ne\r\n"s,                                                        // ... or the end mark
+      std::string(100, 'x') + "\r\n" + std::string(70, 'y') + "\r\nz\r\n",  // past a block
+  };
+  ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
+                                   const Lines& want, size_t buffer_size) {
+    if (ends != LineEnds::kCarriageReturnLineFeed) return;  // how written files are read
+    for (size_t most : {size_t{1}, size_t{2}, SIZE_MAX}) {
+      LineReader reader(buffer_size);
+      reader.Open(path, ends);
+      Lines got;
+      std::string run_lines;  // what the run should hold: the lines passed, each with CR LF
+      const auto pass = [&](std::string_view line) {
+        if (line.starts_with("keep")) return false;
+        got.emplace_back(line);
+        run_lines.append(line).append("\r\n");
+        return true;
+      };
+      const std::string where = ::testing::PrintToString(input) + " buffer " +
+                                std::to_string(buffer_size) + " most " + std::to_string(most);
+      std::string_view line;
+      for (;;) {
+        run_lines.clear();
+        const size_t before = got.size();
+        const std::string_view run = reader.PassOverWritten(pass, most);
+        EXPECT_EQ(run_lines, run) << where;
+        EXPECT_LE(got.size() - before, most);
+        if (!reader.Next(&line)) break;
+        got.emplace_back(line);
+      }
+      EXPECT_EQ(want, got) << where;
+    }
+  });
+}
+
 TEST(LineReader, PassesOverALineFarLongerThanItsBuffer) {
   testing::ScratchDir dir;
   const std::string path = dir.File("in.txt");

@@ -11,6 +11,7 @@
 
 #include "test_support.h"
 #include "textfile/file_failure.h"
+#include "textfile/write_behind.h"
 
 namespace druv {
 namespace {
@@ -284,6 +285,74 @@ TEST(LineWriter, AFailedWriteLeavesTheFileAtItsLastWholePiece) {
       EXPECT_TRUE(after.starts_with(c.before)) << c.what;
     }
   }
+}
+
+// What a run of writes over two files left: where a write failed (the step and the
+// report), the pieces each writer counts, and the files' bytes.
+struct WritesOutcome {
+  int failed_at = -1;
+  std::string report;
+  unsigned long long pieces_a = 0, pieces_b = 0;
+  std::string a, b;
+  bool operator==(const WritesOutcome&) const = default;
+};
+
+// Lines of many lengths to one file and pieces built line by line to another, some 2.5 MB
+// in all, so that each fills its buffer many times, under a file-size limit of `limit`.
+WritesOutcome WriteTwoFiles(bool behind, rlim_t limit) {
+  ScratchDir dir;
+  WritesOutcome outcome;
+  {
+    LineWriter a, b;
+    a.SetWritesBehind(behind);
+    b.SetWritesBehind(behind);
+    a.Open(dir.File("A"), LineWriter::Mode::kEmpty);
+    b.Open(dir.File("B"), LineWriter::Mode::kEmpty);
+    FileSizeLimit full(limit);
+    try {
+      for (int step = 0; step < 4000; ++step) {
+        outcome.failed_at = step;
+        a.WriteLine(std::string(size_t(step % 97) * 13, char('a' + step % 26)));
+        if (step % 3 == 0) {
+          for (int line = 0; line < 3; ++line)
+            b.AddToPiece(std::string(size_t(step % 50) * 7, 'b'));
+          b.EndPiece();
+        }
+      }
+      outcome.failed_at = 4000;
+      a.Close();
+      b.Close();
+      outcome.failed_at = -1;
+    } catch (const FileFailure& failure) {
+      outcome.report = failure.Report().substr(failure.Report().rfind('/') + 1);
+    }
+    outcome.pieces_a = a.pieces_written();
+    outcome.pieces_b = b.pieces_written();
+  }  // the destructors write what they hold, as after any failure
+  outcome.a = ReadFileBytes(dir.File("A"));
+  outcome.b = ReadFileBytes(dir.File("B"));
+  return outcome;
+}
+
+TEST(LineWriter, WritingBehindMeetsAFullDiskAtTheWriteThatMeetsItOnTheSpot) {
+  constexpr rlim_t kBuffer = 256 << 10;
+  // Below and past the buffers each file is written in, and past both files' length.
+  for (rlim_t limit : {rlim_t{100}, kBuffer - 1, kBuffer + 1000, 3 * kBuffer - 1, 3 * kBuffer + 77,
+                       5 * kBuffer + 4096, rlim_t{64} << 20}) {
+    SCOPED_TRACE(limit);
+    const WritesOutcome on_the_spot = WriteTwoFiles(false, limit);
+    const WritesOutcome behind = WriteTwoFiles(true, limit);
+    EXPECT_EQ(on_the_spot.failed_at, behind.failed_at);
+    EXPECT_EQ(on_the_spot.report, behind.report);
+    EXPECT_EQ(on_the_spot.pieces_a, behind.pieces_a);
+    EXPECT_EQ(on_the_spot.pieces_b, behind.pieces_b);
+    EXPECT_TRUE(on_the_spot.a == behind.a) << on_the_spot.a.size() << " vs " << behind.a.size();
+    EXPECT_TRUE(on_the_spot.b == behind.b) << on_the_spot.b.size() << " vs " << behind.b.size();
+    if (limit > kBuffer) {
+      EXPECT_GT(on_the_spot.a.size(), kBuffer);  // the files got that far
+    }
+  }
+  EXPECT_NE(nullptr, WriteBehind::IfStarted()) << "no write was handed over";
 }
 
 TEST(IdentifyFile, TellsWhetherTwoNamesAreOneFile) {

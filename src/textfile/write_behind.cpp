@@ -1,0 +1,165 @@
+#include "textfile/write_behind.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <system_error>
+
+namespace druv {
+namespace {
+
+// How long a waiter looks for a write to be done before it sleeps: about what the system
+// takes to copy a buffer.
+constexpr std::chrono::microseconds kLookFor{200};
+
+void PauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Signals go to the thread that hands writes over, whose waits are made to hear them.
+std::thread StartWithSignalsBlocked(WriteBehind* thread, void (WriteBehind::*body)()) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);  // a new thread inherits the mask in force
+  std::thread started;
+  try {
+    started = std::thread(body, thread);
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
+}
+
+std::unique_ptr<WriteBehind>& Instance() {
+  static std::unique_ptr<WriteBehind> instance;
+  return instance;
+}
+
+// Hands all of `bytes` to write(2); returns the bytes written and sets `*error` to what
+// stopped it, or 0.
+size_t WriteOut(int fd, std::string_view bytes, int* error) {
+  size_t done = 0;
+  *error = 0;
+  while (done < bytes.size() && *error == 0) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+    } else if (wrote == 0) {
+      *error = ENOSPC;  // no progress: the device takes no more
+    } else if (errno != EINTR) {
+      *error = errno;
+    }
+  }
+  return done;
+}
+
+}  // namespace
+
+WriteBehind* WriteBehind::Get() {
+  static bool cannot_start = false;
+  std::unique_ptr<WriteBehind>& instance = Instance();
+  if (!instance && !cannot_start) {
+    try {
+      instance.reset(new WriteBehind());
+    } catch (const std::system_error&) {
+      cannot_start = true;
+    }
+  }
+  return instance.get();
+}
+
+WriteBehind* WriteBehind::IfStarted() {
+  return Instance().get();
+}
+
+WriteBehind::WriteBehind() : worker_(StartWithSignalsBlocked(this, &WriteBehind::WriteJobs)) {}
+
+WriteBehind::~WriteBehind() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+WriteBehind::Job* WriteBehind::NextJob(Job** failed) {
+  WaitUntilUnder(kJobs);
+  *failed = NewFailure();
+  return *failed != nullptr ? nullptr : &jobs_[started_ % kJobs];
+}
+
+void WriteBehind::Start() {
+  Job& job = jobs_[started_ % kJobs];
+  job.written = 0;
+  job.error = 0;
+  ++started_;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    posted_.store(started_, std::memory_order_relaxed);
+  }
+  changed_.notify_all();
+}
+
+WriteBehind::Job* WriteBehind::WaitForAll() {
+  WaitUntilUnder(1);
+  return NewFailure();
+}
+
+void WriteBehind::WaitUntilUnder(uint64_t most) {
+  auto under = [&] { return started_ - done_.load(std::memory_order_acquire) < most; };
+  if (under()) return;
+  // A write is mostly a moment from its end; waking a thread that sleeps can take longer
+  // than that on a busy or virtual machine, so the waiter looks for a while first.
+  const auto until = std::chrono::steady_clock::now() + kLookFor;
+  for (unsigned i = 1; !under(); ++i) {
+    PauseBriefly();
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, under);
+}
+
+WriteBehind::Job* WriteBehind::NewFailure() {
+  const uint64_t done = done_.load(std::memory_order_acquire);
+  for (; looked_at_ < done; ++looked_at_) {
+    Job& job = jobs_[looked_at_ % kJobs];
+    if (job.error != 0) {
+      ++looked_at_;
+      return &job;
+    }
+  }
+  return nullptr;
+}
+
+void WriteBehind::WriteJobs() {
+  uint64_t next = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return posted_.load(std::memory_order_relaxed) > next || quit_; });
+      if (posted_.load(std::memory_order_relaxed) == next) return;  // quit, nothing left
+    }
+    Job& job = jobs_[next % kJobs];  // the thread's alone until it is counted done
+    job.written = WriteOut(job.fd, job.bytes.bytes(), &job.error);
+    ++next;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_.store(next, std::memory_order_release);
+    }
+    changed_.notify_all();
+  }
+}
+
+void AwaitWritesBehind() {
+  if (WriteBehind* thread = WriteBehind::IfStarted()) thread->Drain();
+}
+
+}  // namespace druv
