@@ -112,6 +112,7 @@ class InputReader {
   /// at a time.
   void StoreCurrent(RecipeBuffer& buffer) {
     const std::string_view in_place = input_.WithCrLf(current_);
+    stored_in_place_ = !in_place.empty();
     if (in_place.empty()) {
       buffer.Push(current_);
     } else {
@@ -183,6 +184,7 @@ class InputReader {
   LineReader& input_;
   Console& console_;
   RecipeBuffer* keeping_ = nullptr;  // keeps lines in place in the input's buffer
+  bool stored_in_place_ = false;     // the line StoreCurrent stored last was kept so
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
@@ -219,6 +221,9 @@ class InputReader {
 template <class Pass>
 size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most) {
   if (replaying_ || recording_) return 0;
+  // Where the line stored last did not stand in place, as where lines end in LF alone,
+  // those ahead most likely do not either, and looking would cost a scan of each.
+  if (!stored_in_place_) return 0;
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t before_due = next_refresh_ - line_no_ - 1;
   if (before_due <= 0) return 0;
