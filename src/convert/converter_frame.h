@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -82,11 +83,12 @@ class ConverterFrame {
     if (--lines_to_present_ == 0) PresentCount();
     return true;
   }
-  /// Stores the lines ahead as they stand while `plain(line)` holds, up to the first that
-  /// does not stand whole in the sort file's buffer: each run of them goes into the record
-  /// in one piece. The line turned down is the next ReadLine's.
+  /// Reads on to the next line that `plain` turns down (one a rule claims), storing the
+  /// lines before it as they stand: those that stand whole in the sort file's buffer go
+  /// into the record a run at a time. Returns false when the file has no line left.
+  /// Throws FileFailure, or Interrupted on a stop signal.
   template <typename Plain>
-  void StoreLinesWhile(Plain plain);
+  bool ReadClaimedLine(Plain plain, std::string_view* line);
   /// The next line within the recipe, for a rule that takes the lines after its own. The
   /// line that ends the recipe (`ends`) is not taken: it is read again by the next
   /// ReadLine, and false is returned, as when the file has no line left.
@@ -165,22 +167,38 @@ class ConverterFrame {
 };
 
 template <typename Plain>
-void ConverterFrame::StoreLinesWhile(Plain plain) {
-  if (read_again_) return;
-  size_t count = 0;
-  const std::string_view run = sort_file_.PassOverWritten(
-      [&](std::string_view line) {
-        if (!plain(line)) return false;
-        run_sizes_[count++] = line.size();
+bool ConverterFrame::ReadClaimedLine(Plain plain, std::string_view* line) {
+  for (;;) {
+    CheckForStop();  // a sort file may be long; a stop is heard within a run of lines
+    if (!read_again_) {
+      size_t count = 0;
+      std::string_view run;
+      const bool refused = sort_file_.PassOverWritten(
+          [&](std::string_view plain_line) {
+            if (!plain(plain_line)) return false;
+            run_sizes_[count++] = plain_line.size();
+            return true;
+          },
+          static_cast<size_t>(lines_to_present_), &run, line);
+      if (count > 0) {
+        record_.NoteFirstLine(line_no_ + 1);
+        record_.AddTextLines(run, {run_sizes_.data(), count});
+      }
+      // The line turned down counts as read, as ReadLine would count it.
+      const size_t read = count + (refused ? 1 : 0);
+      line_no_ += static_cast<int64_t>(read);
+      lines_to_present_ -= static_cast<int>(read);
+      if (lines_to_present_ == 0) PresentCount();
+      if (refused) {
+        last_line_ = *line;
         return true;
-      },
-      static_cast<size_t>(lines_to_present_));
-  if (count == 0) return;
-  record_.NoteFirstLine(line_no_ + 1);
-  record_.AddTextLines(run, {run_sizes_.data(), count});
-  line_no_ += static_cast<int64_t>(count);
-  lines_to_present_ -= static_cast<int>(count);
-  if (lines_to_present_ == 0) PresentCount();
+      }
+    }
+    // A line the run could not take: one that needs rewriting, or cut by the buffer's end.
+    if (!ReadLine(line)) return false;
+    if (!plain(*line)) return true;
+    StoreLine(*line);
+  }
 }
 
 }  // namespace druv

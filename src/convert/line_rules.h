@@ -6,7 +6,6 @@
 
 #include "console/screen.h"
 #include "convert/converter_frame.h"
-#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -86,22 +85,15 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
                   const std::array<LineRule<Converter>, N>& rules) {
   const RulesByFirstByte<Converter, N> candidates(rules);
   std::string_view line;
-  for (;;) {
-    // Most lines are claimed by no rule: runs of them are stored in one piece. The line a
-    // rule claims ends the run and is read next, with its rule found already.
-    const LineRule<Converter>* chosen = nullptr;
-    frame.StoreLinesWhile([&](std::string_view plain) {
-      chosen = candidates.Find(plain);
-      return chosen == nullptr;
-    });
-    if (!frame.ReadLine(&line)) return;
-    CheckForStop();  // a sort file may be long; a stop is heard within a run of lines
-    if (chosen == nullptr) chosen = candidates.Find(line);  // the run ended at its buffer's end
-    if (chosen == nullptr) {
-      frame.StoreLine(line);
-    } else if ((converter.*chosen->action)(line) == Outcome::kSortFileEnded) {
-      return;
-    }
+  const LineRule<Converter>* chosen = nullptr;
+  // The lines no rule claims are stored as they stand, most of them a run at a time.
+  while (frame.ReadClaimedLine(
+      [&](std::string_view plain) {
+        chosen = candidates.Find(plain);
+        return chosen == nullptr;
+      },
+      &line)) {
+    if ((converter.*chosen->action)(line) == Outcome::kSortFileEnded) return;
   }
 }
 

@@ -91,6 +91,14 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
       return CollectResult::Fault(collector.screen, start_line);
     }
     ctx.input.StoreCurrent(buffer);
+    // The lines that neither end the recipe nor stop the run, a run at a time; the line
+    // after the start line is examined on its own where it must begin the recipe.
+    if (buffer.size() > 1 || collector.second_line.empty()) {
+      const auto is_body = [&collector](std::string_view line) {
+        return !BeginsWith(line, collector.fault_marker) && !IsTerminator(collector, line);
+      };
+      ctx.input.StoreLinesAhead(buffer, is_body, kMaxRecipeLines - buffer.size());
+    }
     if (!ctx.input.ReadInputLine()) return CollectResult::InputEnded();
 
     std::string_view line = ctx.input.current();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -96,6 +97,13 @@ class InputReader {
   /// read, as far as the input holds them ready; the next read takes the line it stopped
   /// at. The count is shown and presented at the same lines as if each had been read.
   void PassOverMail(const StartPrefilter& filter);
+  /// Stores in `buffer` the lines ahead that `pass` holds for, while fewer than `most` are
+  /// stored, as far as the input holds them ready as StoreCurrent keeps them; counts each
+  /// as read and returns how many. The next read takes the line it stopped at, and the count
+  /// is shown and presented at the same lines as if each had been read. Lines recorded or
+  /// read again are not passed over: they are read one by one.
+  template <class Pass>
+  size_t StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most);
   /// Makes the current line whole after ReadLineHead: a recipe keeps its start line.
   void KeepWholeLine();
   /// Stores the current line as the next line of `buffer`. A line that stands as read in
@@ -104,6 +112,7 @@ class InputReader {
   /// at a time.
   void StoreCurrent(RecipeBuffer& buffer) {
     const std::string_view in_place = input_.WithCrLf(current_);
+    stored_in_place_ = !in_place.empty();
     if (in_place.empty()) {
       buffer.Push(current_);
     } else {
@@ -175,6 +184,7 @@ class InputReader {
   LineReader& input_;
   Console& console_;
   RecipeBuffer* keeping_ = nullptr;  // keeps lines in place in the input's buffer
+  bool stored_in_place_ = false;     // the line StoreCurrent stored last was kept so
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
@@ -207,5 +217,28 @@ class InputReader {
   size_t replay_next_ = 0;
   int64_t furthest_ = 0;  // the most lines read before the last step back
 };
+
+template <class Pass>
+size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most) {
+  if (replaying_ || recording_) return 0;
+  // Where the line stored last did not stand in place, as where lines end in LF alone,
+  // those ahead most likely do not either, and looking would cost a scan of each.
+  if (!stored_in_place_) return 0;
+  // The line at which the counter is due is left to the next read, which shows it.
+  const int64_t before_due = next_refresh_ - line_no_ - 1;
+  if (before_due <= 0) return 0;
+  size_t stored = 0;
+  input_.PassOverWritten(
+      [&](std::string_view line) {
+        if (!pass(line)) return false;
+        buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
+        ++stored;
+        return true;
+      },
+      std::min(most, static_cast<size_t>(before_due)));
+  if (stored != 0) keeping_ = &buffer;
+  line_no_ += static_cast<int64_t>(stored);
+  return stored;
+}
 
 }  // namespace druv

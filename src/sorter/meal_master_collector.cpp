@@ -41,6 +41,8 @@ constexpr RuleLine kRuleLines[] = {
      "  =========================================================================="},
 };
 constexpr size_t kRuleColumn = 3;
+static_assert(kRuleLines[0].mark[0] == kRuleLines[1].mark[0],
+              "IsHeaderFormBodyLine tells rule lines by the first byte of their mark");
 
 // A header-entry recipe ends where one of these stands at column 26.
 constexpr std::string_view kHeaderEntryEnds[] = {kCrossLine13, kDashLine13};
@@ -84,6 +86,9 @@ void RewriteRuleLine(InputReader& input) {
 }
 
 bool IsHeaderEntryEnd(std::string_view line) {
+  // Asked of every line of a header-form recipe: most hold neither mark's first byte there.
+  const unsigned char at = CharAt(line, kHeaderEndColumn);
+  if (at != kCrossLine13[0] && at != kDashLine13[0]) return false;
   for (std::string_view end : kHeaderEntryEnds) {
     if (TextAt(line, kHeaderEndColumn, end)) return true;
   }
@@ -109,8 +114,10 @@ bool PassesColumnCheck(InputReader& input) {
 
 // The 3rd to 5th lines of a dash-line recipe hold title, categories and servings;
 // `stored` is the count of lines stored before this one.
+constexpr size_t kFirstStoredBeforeRewrite = 2;
+constexpr size_t kLastStoredBeforeRewrite = 4;
 void RewriteByPosition(InputReader& input, size_t stored) {
-  if (stored < 2 || stored > 4) return;
+  if (stored < kFirstStoredBeforeRewrite || stored > kLastStoredBeforeRewrite) return;
   std::string_view text = TrimLeadingBlanks(input.current());
   std::string& rewrite = input.StartRewrite();
   if (stored == 2) rewrite.append(kTitleIndent);
@@ -174,11 +181,25 @@ RecipeStart NextStartOf(const InputReader& input, bool mmmmm_form) {
 }
 
 bool IsDashEntryEnd(std::string_view line) {
-  for (std::string_view end : kDashEntryEnds) {
-    if (BeginsWith(line, end)) return true;
+  // Asked of most lines of a dash-form recipe, which hold no dash at either place.
+  static_assert(kDashEntryEnds[0][0] == '-' && kDashEntryEnds[1][0] == '-');
+  if (line.starts_with('-')) {
+    for (std::string_view end : kDashEntryEnds) {
+      if (BeginsWith(line, end)) return true;
+    }
   }
+  if (CharAt(line, kDashRunColumn) != '-') return false;
   std::string_view run = ColumnRange(line, kDashRunColumn, kDashRunColumn + kDashRunLength - 1);
   return run.size() == kDashRunLength && run.find_first_not_of('-') == std::string_view::npos;
+}
+
+// A line the header-form loop below stores as read and goes on after, when no line of
+// dashes before it may be the recipe's end line: no start line, no dashes, no rule or
+// column-1 mark to rewrite, no end line, nothing in the first two columns.
+bool IsHeaderFormBodyLine(std::string_view line, bool mmmmm_form) {
+  return (line.empty() || line[0] == ' ' || BeginsWith(line, "Ca")) &&
+         CharAt(line, kRuleColumn) != kRuleLines[0].mark[0] && !IsHeaderEntryEnd(line) &&
+         MealMasterStartOf(line, mmmmm_form) == RecipeStart::kNone;
 }
 
 }  // namespace
@@ -208,6 +229,12 @@ CollectResult CollectMealMasterHeader(CollectContext& ctx, int marker_column) {
       end_line.lines = 0;
     }
     input.StoreCurrent(buffer);
+    if (end_line.lines == 0) {
+      const auto is_body = [&ctx](std::string_view line) {
+        return IsHeaderFormBodyLine(line, ctx.mmmmm_form);
+      };
+      input.StoreLinesAhead(buffer, is_body, kMaxRecipeLines - buffer.size());
+    }
     if (!input.ReadInputLine()) {
       // The end of the file ends it as a start line would, once it has its end line: the
       // last recipe of an archive is not cut off.
@@ -264,6 +291,12 @@ DashEntryLine ExamineMmmmmFormLine(const CollectContext& ctx) {
   return DashEntryLine::kBody;
 }
 
+// A line the dash-form loop below stores as read and goes on after, once past the lines
+// it rewrites by position, in either form: no dashes, no "MMMMM", no end line, no start.
+bool IsDashFormBodyLine(std::string_view line, bool mmmmm_form) {
+  return !line.starts_with('-') && !line.starts_with(kMmmmmRule[0]) && !IsDashEntryEnd(line) &&
+         MealMasterStartOf(line, mmmmm_form) == RecipeStart::kNone;
+}
 // Collects in the dash form: the fixed 6.2 header in place of the start line, the 3rd to
 // 5th lines rewritten, 79 dashes in place of the end line. An end line that starts another
 // Meal-Master recipe goes back to the reader to be examined as a start.
@@ -279,6 +312,12 @@ CollectResult CollectDashForm(CollectContext& ctx, bool mmmmm_lines) {
       return CollectResult::Fault(ErrorScreenId::kMealMasterEnd, start_line);
     }
     input.StoreCurrent(buffer);
+    if (buffer.size() > kLastStoredBeforeRewrite) {
+      const auto is_body = [&ctx](std::string_view line) {
+        return IsDashFormBodyLine(line, ctx.mmmmm_form);
+      };
+      input.StoreLinesAhead(buffer, is_body, kMaxRecipeLines - buffer.size());
+    }
     if (!input.ReadInputLine()) return CollectResult::InputEnded();
     if (buffer.size() == 1 && !IsBlankLine(input.current())) {
       // The header may lack the blank line after it: one stands in for it, so the title,

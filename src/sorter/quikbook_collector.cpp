@@ -60,6 +60,15 @@ void RewriteKeywords(InputReader& input, CaseStyle style) {
   input.CommitRewrite();
 }
 
+// A line that is neither rewritten nor an end line: stored as read.
+bool IsPlainLine(std::string_view line) {
+  if (IsLabelled(line, kTitleLine) || IsLabelled(line, kKeywordsLine)) return false;
+  for (const EndLine& end : kEndLines) {
+    if (BeginsWith(line, end.marker)) return false;
+  }
+  return true;
+}
+
 // Rewrites title and keywords lines in place. Returns true for an end line, which is
 // then in its final form.
 bool ExamineLine(CollectContext& ctx) {
@@ -99,6 +108,11 @@ CollectResult CollectQuikBook(CollectContext& ctx) {
       buffer.Push("");
     } else {
       input.StoreCurrent(buffer);
+      // Past the second line, the plain lines a run at a time.
+      if (buffer.size() > 1) {
+        const auto is_plain = [](std::string_view line) { return IsPlainLine(line); };
+        input.StoreLinesAhead(buffer, is_plain, kMaxRecipeLines - buffer.size());
+      }
       if (!input.ReadInputLine()) return CollectResult::InputEnded();
     }
     if (ExamineLine(ctx)) break;

@@ -56,7 +56,10 @@ inline constexpr StartTests kFarStartTests = [] {
 /// What the quick look between recipes derives from a table of start markers.
 namespace prefilter {
 
-inline constexpr size_t kHeadSize = 4;  // the bytes of a line's head compared at once
+// The bytes of a line's head compared at once: eight tell the indented CompuChef markers
+// from the many lines of mail and text that begin with four blanks.
+using HeadBytes = uint64_t;
+inline constexpr size_t kHeadSize = sizeof(HeadBytes);
 
 /// The rows of the table that are tested: the "MMMMM-----" form's only when asked for.
 constexpr bool IsTested(const StartMarker& marker, bool mmmmm_form) {
@@ -70,8 +73,8 @@ constexpr bool IsTied(const StartMarker& marker, bool mmmmm_form) {
 /// A marker tied to column 1 as the first look sees it: the first bytes of its head, and
 /// which of them count (all but for a head shorter than kHeadSize).
 struct Head {
-  uint32_t bytes = 0;
-  uint32_t care = 0;
+  HeadBytes bytes = 0;
+  HeadBytes care = 0;
   bool operator==(const Head&) const = default;
 };
 constexpr Head HeadOf(const StartMarker& marker) {
@@ -83,7 +86,7 @@ constexpr Head HeadOf(const StartMarker& marker) {
     care[i] = 0xFF;
   }
   // The bytes as a line's head loads them.
-  return {std::bit_cast<uint32_t>(bytes), std::bit_cast<uint32_t>(care)};
+  return {std::bit_cast<HeadBytes>(bytes), std::bit_cast<HeadBytes>(care)};
 }
 
 /// How many first bytes the tied markers of a table begin with, and the most distinct
@@ -218,7 +221,7 @@ class BasicStartPrefilter {
     if (line.size() >= kHeadSize) {
       const uint8_t group = group_of_first_byte_[static_cast<unsigned char>(line[0])];
       if (group != prefilter::kNoGroup) {
-        uint32_t head;
+        prefilter::HeadBytes head;
         std::memcpy(&head, line.data(), sizeof head);
         if (AnyHeadMatches(heads_[group], head)) return true;
       }
@@ -227,7 +230,7 @@ class BasicStartPrefilter {
       if (!line.empty()) {
         const uint8_t group = group_of_first_byte_[static_cast<unsigned char>(line[0])];
         if (group != prefilter::kNoGroup) {
-          uint32_t head = 0;
+          prefilter::HeadBytes head = 0;
           std::memcpy(&head, line.data(), line.size());
           if (AnyHeadMatches(heads_[group], head)) return true;
         }
@@ -250,7 +253,7 @@ class BasicStartPrefilter {
   static constexpr auto kFar = prefilter::FarMarkers<prefilter::FarCount(kMarkers)>(kMarkers);
 
   /// Compared all at once, without a branch for each.
-  static bool AnyHeadMatches(const Group& group, uint32_t head) {
+  static bool AnyHeadMatches(const Group& group, prefilter::HeadBytes head) {
     unsigned hits = 0;
     for (const prefilter::Head& tied : group) {
       if constexpr (kShape.short_heads) {

@@ -89,11 +89,19 @@ class LineReader {
   template <class Pass>
   size_t PassOver(Pass&& pass, size_t most);
   /// Like PassOver, but only over lines that end in CR LF, as every line of a file this
-  /// program wrote does, and returns their bytes as the file holds them, line ends and
-  /// all (valid until the next read): the lines stand one after another, so a run of them
+  /// program wrote does, and returns the lines passed as the file holds them, line ends
+  /// and all (valid until the next read): they stand one after another, so a run of them
   /// is taken in one piece.
   template <class Pass>
-  std::string_view PassOverWritten(Pass&& pass, size_t most);
+  std::string_view PassOverWritten(Pass&& pass, size_t most) {
+    std::string_view run;
+    PassOverWritten(pass, most, &run, nullptr);
+    return run;
+  }
+  /// The same, the run in `*run`; but when `pass` turns a line down and `refused` is given,
+  /// that line is read too, as Next would read it, into `*refused`, and true is returned.
+  template <class Pass>
+  bool PassOverWritten(Pass&& pass, size_t most, std::string_view* run, std::string_view* refused);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -231,17 +239,29 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
 }
 
 template <class Pass>
-std::string_view LineReader::PassOverWritten(Pass&& pass, size_t most) {
+bool LineReader::PassOverWritten(Pass&& pass, size_t most, std::string_view* run,
+                                 std::string_view* refused) {
   const size_t start = pos_;
-  if (line_open_ || skip_lf_) return {};
+  *run = {};
+  if (line_open_ || skip_lf_) return false;
   for (size_t passed = 0; passed < most; ++passed) {
     const size_t at = scan_.Find(buffer_.get(), pos_, end_);
     if (at + 1 >= end_ || buffer_[at] != kCr || buffer_[at + 1] != kLf) break;
-    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    const size_t line_at = pos_;
+    const std::string_view line(buffer_.get() + line_at, at - line_at);
+    if (!pass(line)) {
+      if (refused == nullptr) break;
+      *run = {buffer_.get() + start, line_at - start};
+      *refused = line;
+      saw_cr_ = true;
+      pos_ = at + 2;
+      return true;
+    }
     saw_cr_ = true;
     pos_ = at + 2;
   }
-  return {buffer_.get() + start, pos_ - start};
+  *run = {buffer_.get() + start, pos_ - start};
+  return false;
 }
 
 }  // namespace druv

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <string>
@@ -197,6 +198,71 @@ TEST(ConverterFrame, KeepsALongRecordWhole) {
   want.push_back("short");  // the reused slots hold only the second record
   want.push_back(std::string(kExportEndLine));
   EXPECT_EQ(Lines(want), run.Run(Lines(sort)));
+}
+
+// Lines no rule claims are taken a run at a time where they stand whole in the reader's
+// buffer; rule lines, lines that hold an LF and lines cut by the buffer's end come one by
+// one. Over a file of several buffers the output is what taking every line by itself
+// gives.
+TEST(ConverterFrame, ConvertsAcrossBufferEndsAsLineByLine) {
+  std::vector<std::string> sort;
+  unsigned seed = 7;
+  auto next = [&seed](unsigned below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  size_t bytes = 0;
+  while (bytes < 3 * LineReader::kDefaultBufferSize) {
+    std::string line;
+    switch (next(12)) {
+      case 0:
+        line = "BEGIN";
+        break;
+      case 1:
+        line = "END of recipe";
+        break;
+      case 2:
+        line = "SKIP";
+        break;
+      case 3:
+        line = "text\nwith a line feed";
+        break;
+      case 4:
+        line = "";
+        break;
+      case 5:
+        line = "BEGIN ";
+        break;  // not the whole marker: plain
+      default:
+        line = std::string(next(90), 'a' + static_cast<char>(next(26)));
+        break;
+    }
+    bytes += line.size() + 2;
+    sort.push_back(line);
+  }
+  // The toy rules applied to one line at a time.
+  std::string want;
+  std::string record;
+  for (size_t i = 0; i < sort.size(); ++i) {
+    const std::string& line = sort[i];
+    if (line == "BEGIN") {
+      record += std::string(kExportHeaderLine) + "\r\n";
+    } else if (line.starts_with("END")) {
+      want += record + std::string(kExportEndLine) + "\r\n";
+      record.clear();
+    } else if (line.starts_with("SKIP")) {
+      ++i;  // the next line goes with it
+    } else {
+      record += line + "\r\n";
+    }
+  }
+  ToyRun run;
+  const std::string got = run.Run(Lines(sort));
+  // Megabytes of text: only where they part is shown.
+  const auto [at, unused] = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
+  EXPECT_EQ(want.size(), got.size());
+  EXPECT_TRUE(want == got) << "first difference at byte " << (at - want.begin()) << ": "
+                           << ::testing::PrintToString(got.substr(at - want.begin(), 40));
 }
 
 TEST(ConverterFrame, EmptiesOrAppendsToTheOutput) {

@@ -192,10 +192,10 @@ TEST(HostileRun, AFullDiskInTheConversionLeavesWholeRecordsAndTheirCount) {
 
 TEST(HostileRun, AFullDiskOnRecipesJsonIsReportedAndStopsTheConversion) {
   std::string mail;
-  for (int i = 0; i < 600; ++i)
+  for (int i = 0; i < 3000; ++i)
     mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
-  // RECIPES.JSON, written on a thread of its own, is by far the largest file: a limit of
-  // half its size fills the disk there while the conversion runs.
+  // RECIPES.JSON is by far the largest file: a limit of half its size fills the disk there
+  // while the conversion runs, with megabytes of recipes still to convert.
   ScratchDir free_run;
   PrepareRun(free_run, mail);
   ASSERT_EQ(0, RunDruv(free_run.path(), {"--json", "MAIL.TXT"}, "").exit_status);
@@ -209,8 +209,10 @@ TEST(HostileRun, AFullDiskOnRecipesJsonIsReportedAndStopsTheConversion) {
   const std::vector<std::string> screen = LastScreen(run.out);
   ASSERT_EQ(25u, screen.size());
   EXPECT_EQ("Disk full: RECIPES.JSON", screen[18]);
-  // Nothing goes on past the failure: every import file holds whole records, and the
-  // converters after the one that failed leave theirs unmade.
+  // RECIPES.JSON is made on threads of their own, which tell the failure a few batches of
+  // records late: the conversion stops then. Every file holds whole records, and the
+  // converters after that leave theirs unmade.
+  EXPECT_TRUE(ReadFileBytes(dir.File("RECIPES.JSON")).ends_with("}"));
   size_t unmade = 0;
   for (const char* name :
        {"CC2QBOUT", "MM2QBOUT", "MR2QBOUT", "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"}) {

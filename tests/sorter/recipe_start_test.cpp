@@ -234,13 +234,16 @@ TEST(StartPrefilter, RulesOutOrdinaryMailLines) {
       "%%% rule",
       "xxxxxxxxxxRecipe Ext",          // the header marker a column early
       "xxxxxxxxxxxxxxxxxxRecipe Ext",  // a column late
+      "    3/4 c  Sugar",              // indented as a CompuChef marker is
+      "     * a note",
+      "MMMMM",
   };
   for (bool mmmmm : {false, true}) {
     const StartPrefilter prefilter(mmmmm);
     for (std::string_view line : kMail) EXPECT_FALSE(prefilter.MayStart(line)) << line;
   }
-  EXPECT_TRUE(StartPrefilter(true).MayStart("MMMMM"));
-  EXPECT_FALSE(StartPrefilter(false).MayStart("MMMMM"));
+  EXPECT_TRUE(StartPrefilter(true).MayStart("MMMMM-----"));
+  EXPECT_FALSE(StartPrefilter(false).MayStart("MMMMM-----"));
 }
 
 TEST(AppendStandardQuikBookStart, KeepsAtMost57CharactersFromColumn22) {

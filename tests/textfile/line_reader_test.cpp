@@ -394,8 +394,8 @@ TEST(LineReader, PassesOverLinesAsNextWouldReadThem) {
   });
 }
 
-// PassOverWritten passes over the same lines but only those that end in CR LF, and hands
-// out the run of them as the file holds it.
+// PassOverWritten passes over the same lines but only those that end in CR LF, hands out
+// the run of them as the file holds it, and reads the line it turns down as Next would.
 TEST(LineReader, PassesOverRunsOfWrittenLinesAsTheFileHoldsThem) {
   using namespace std::string_literals;
   const std::string kInputs[] = {
@@ -405,6 +405,7 @@ TEST(LineReader, PassesOverRunsOfWrittenLinesAsTheFileHoldsThem) {
       "a\r\nb\r\0\nc\r\nd\0e\r\nf\r\n"s,  // ... or a NUL
       "a\r\nb\r\nc\x1a"
       "d\r\ne\r\n"s,                                                        // ... or the end mark
+      "keep\r\nkeep\r\nx\r\nkeep"s,                                         // turned down at once
       std::string(100, 'x') + "\r\n" + std::string(70, 'y') + "\r\nz\r\n",  // past a block
   };
   ForEveryWayOfReading(kInputs, [](const std::string& input, const std::string& path, LineEnds ends,
@@ -423,13 +424,20 @@ TEST(LineReader, PassesOverRunsOfWrittenLinesAsTheFileHoldsThem) {
       };
       const std::string where = ::testing::PrintToString(input) + " buffer " +
                                 std::to_string(buffer_size) + " most " + std::to_string(most);
+      std::string_view run;
       std::string_view line;
       for (;;) {
         run_lines.clear();
         const size_t before = got.size();
-        const std::string_view run = reader.PassOverWritten(pass, most);
+        const bool refused = reader.PassOverWritten(pass, most, &run, &line);
         EXPECT_EQ(run_lines, run) << where;
-        EXPECT_LE(got.size() - before, most);
+        if (refused) {
+          EXPECT_TRUE(line.starts_with("keep")) << where;
+          EXPECT_LT(got.size() - before, most) << where;
+          got.emplace_back(line);
+          continue;
+        }
+        EXPECT_LE(got.size() - before, most) << where;
         if (!reader.Next(&line)) break;
         got.emplace_back(line);
       }
