@@ -17,7 +17,8 @@
 # run over the 16 MB swaps is an input of its own, so that a file-size limit (prlimit
 # --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
 # import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
-# with --json and -k, and MM2QBOUT is also appended to after what it held. The limits fall
+# with --json and -k, and MM2QBOUT is also appended to after what it held. (Under --json the
+# import files and screens may show a few batches of records more; see run_case.) The limits fall
 # just below and past every 256 KiB a file is written in, and on a few odd sizes. As root,
 # and where tmpfs can be mounted, the swaps also run in small tmpfs folders that fill up
 # (SKIP_TMPFS=1 leaves that out).
@@ -85,7 +86,33 @@ run_case() {
     (cd "$dir" && printf 'MAIL.TXT\n  ' | "${limited[@]}" "$bin" $options >screen.dump 2>stderr.txt
      echo $? >status.txt) || true
   done
-  if ! diff -r "$work/$name/old" "$work/$name/new" >"$work/$name.diff" 2>&1; then
+  if [[ $limit != - && " $options " == *" --json "* ]]; then
+    # RECIPES.JSON is written on threads of its own, which tell a failure of theirs a few
+    # batches of records late: the conversion may have gone on by those records meanwhile,
+    # and shown their counts. So all but the import files and the screens must be alike;
+    # each import file of the new build must begin with what the old one's holds, and end
+    # with a whole record.
+    local o=$work/$name/old n=$work/$name/new file differs=
+    for file in "$o"/* "$n"/*; do
+      file=$(basename "$file")
+      case $file in
+        screen.dump) ;;
+        ??2QBOUT)
+          if [[ ! -e $n/$file ]] ||
+             ! cmp -s -n "$(stat -c %s "$o/$file" 2>/dev/null || echo 0)" "$o/$file" "$n/$file" 2>/dev/null &&
+             [[ -e $o/$file ]]; then
+            differs+=" $file (not what the old one holds, and more)"
+          elif [[ -s $n/$file && $(tail -c 21 "$n/$file") != "-End Recipe Export-"* ]] &&
+               ! cmp -s "$o/$file" "$n/$file"; then
+            differs+=" $file (ends inside a record)"
+          fi ;;
+        *) cmp -s "$o/$file" "$n/$file" 2>/dev/null || differs+=" $file" ;;
+      esac
+    done
+    if [[ -n $differs ]]; then
+      echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}', limit $limit, MM2QBOUT $held:$differs"
+    fi
+  elif ! diff -r "$work/$name/old" "$work/$name/new" >"$work/$name.diff" 2>&1; then
     echo "DIFFERS: $input, DRUV.CFG $settings, options '${options}', limit $limit, MM2QBOUT $held"
     head -5 "$work/$name.diff"
   fi

@@ -1,164 +1,179 @@
 #include "convert/json_record_writer.h"
 
-#include <algorithm>
-#include <charconv>
+#include <memory>
+#include <system_error>
 
-#include "textfile/line_text.h"
+#include "textfile/signals_blocked.h"
 
 namespace druv {
-namespace {
 
-constexpr std::string_view kObjectHead = R"({"@context":"https://schema.org","@type":"Recipe")";
-constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
-
-// A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
-bool IsRule(std::string_view text) {
-  constexpr size_t kShortest = 3;
-  auto is_rule_byte = [](char c) {
-    return c == '-' || c == '=' || c == '+' || c == '~' || c == '_' || c == '*';
-  };
-  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), is_rule_byte);
+JsonRecordWriter::JsonRecordWriter(std::string input_files, std::vector<std::string> input_names,
+                                   OriginLog* origins)
+    : input_files_(std::move(input_files)),
+      input_names_(std::move(input_names)),
+      origins_(origins) {
+  objects_.emplace(input_files_, input_names_);
 }
 
-}  // namespace
+JsonRecordWriter::~JsonRecordWriter() {
+  Stop();
+}
 
-void JsonRecordWriter::Open(const std::string& path) {
+void JsonRecordWriter::Open(const std::string& path, bool on_threads) {
   out_.Open(path, LineWriter::Mode::kEmpty);
   out_.WriteRaw("[");
+  if (!on_threads) return;
+  for (Batch& batch : batches_) {
+    batch.records.Reserve(kBatchBytes + kBatchBytes / 4);
+    batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
+  }
+  // Signals go to the thread that runs the conversion, whose waits are made to hear them:
+  // the threads started here inherit a mask that blocks them all.
+  const SignalsBlockedHere blocked;
+  try {
+    for (size_t i = 0; i < kMakers; ++i) {
+      makers_.push_back(std::make_unique<Maker>(*this));
+      threads_.emplace_back(&JsonRecordWriter::MakeObjects, this, std::ref(*makers_.back()));
+    }
+    threads_.emplace_back(&JsonRecordWriter::WriteObjects, this);
+  } catch (const std::system_error&) {
+    Stop();  // the objects are made and written as they come
+    makers_.clear();
+  }
+}
+
+void JsonRecordWriter::Write(Record& record) {
+  if (threads_.empty()) {
+    objects_->Make(record, PlaceOf(record.sort_file(), record.start_line()), first_, &object_);
+    first_ = false;
+    const PieceBlock& object = object_;
+    struct Emptied {
+      PieceBlock& block;
+      ~Emptied() { block.Clear(); }  // also when the write fails
+    } emptied{object_};
+    object.WriteTo(out_);
+    return;
+  }
+  if (failed_.load(std::memory_order_acquire)) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::rethrow_exception(failure_);
+  }
+  RecordBatch& records = BatchNumber(filling_).records;
+  records.Add(record);
+  if (records.bytes() >= kBatchBytes) HandOver();
 }
 
 void JsonRecordWriter::Close() {
   if (!out_.is_open()) return;
+  Finish();
+  Stop();
   out_.WriteRaw(first_ ? "]\n" : "\n]\n");
   out_.Close();
 }
 
-void JsonRecordWriter::AppendString(std::string_view text) {
-  char* out = out_.PieceRoom(JsonTextRoom(text.size()) + 2);
-  *out++ = '"';
-  out = WriteJsonText(text, form_, out);
-  *out++ = '"';
-  out_.CommitToPiece(out);
-}
-
-void JsonRecordWriter::Write(Record& record) {
-  record.ReadBody();
-  form_ = TextForm(record.all_text());
-
-  Append(first_ ? "\n" : ",\n");
-  Append(kObjectHead);
-  Append(R"(,"name":)");
-  AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
-
-  // The keywords, each once trimmed; an empty one stands where two separators met.
-  const Record::Line* list = record.keyword_list();
-  Append(R"(,"recipeCategory":[)");
-  joined_.clear();
-  if (list != nullptr) {
-    for (const Record::Span keyword : record.keywords(*list)) {
-      const std::string_view text = TrimBlanks(record.text(keyword));
-      if (text.empty()) continue;
-      if (!joined_.empty()) {
-        Append(",");
-        joined_ += ", ";
-      }
-      AppendString(text);
-      joined_ += text;
-    }
-  }
-  Append(R"(],"keywords":)");
-  AppendString(joined_);
-
-  if (!record.yield().empty()) {
-    Append(R"(,"recipeYield":)");
-    AppendString(record.yield());
-  }
-  Append(R"(,"recipeIngredient":[)");
-  bool first = true;
-  for (const Record::Span ingredient : record.ingredients()) {
-    if (!first) Append(",");
-    AppendString(record.entry(ingredient));
-    first = false;
-  }
-  Append("]");
-  AppendInstructions(record);
-  AppendOrigin(record);
-  Append("}");
-  out_.EndPiece();
+void JsonRecordWriter::HandOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failure_) std::rethrow_exception(failure_);
+  ++handed_;
   first_ = false;
+  handed_over_.notify_one();
+  // The next batch to fill is the oldest: it must be written first.
+  written_out_.wait(lock, [this] { return handed_ - written_ < kBatches || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  filling_ = handed_;
 }
 
-namespace {
-
-std::string_view Digits(int64_t number, char (&digits)[24]) {
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  return std::string_view(digits, static_cast<size_t>(end - digits));
+void JsonRecordWriter::Finish() {
+  if (threads_.empty()) return;
+  // After a failure the batch being filled may not be free: it is left be.
+  if (!failed_.load(std::memory_order_acquire) && !BatchNumber(filling_).records.empty()) {
+    HandOver();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  written_out_.wait(lock, [this] { return written_ == handed_ || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
 }
 
-}  // namespace
-
-void JsonRecordWriter::AppendOrigin(const Record& record) {
-  char digits[24];
-  // The input file and its line where the recipe starts, as the sort phase noted them.
-  const std::optional<InputPlace> place =
-      origins_ != nullptr ? origins_->Find(record.sort_file(), record.start_line()) : std::nullopt;
-  if (place && place->file < input_names_.size()) {
-    if (place_file_ != place->file || place_.empty()) {
-      place_file_ = place->file;
-      const std::string& name = input_names_[place->file];
-      place_.assign(R"(,"isBasedOn":")");
-      AppendJsonText(name, IsUtf8(name), &place_);
-      place_ += ", line ";
-    }
-    Append(place_);
-    Append(Digits(place->line, digits));
-    Append("\"");
-    return;
+void JsonRecordWriter::Stop() {
+  if (threads_.empty()) return;
+  try {
+    Finish();
+  } catch (...) {
+    // Told by Write or Close; a run that stops for another reason keeps its own.
   }
-  // Not known: the origin names the mail, and the line of the sort file where the recipe
-  // starts.
-  if (origin_sort_file_ != record.sort_file()) {
-    origin_sort_file_ = record.sort_file();
-    origin_.assign(R"(,"isBasedOn":")");
-    AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
-    origin_ += " (sort file ";
-    AppendJsonText(origin_sort_file_, true, &origin_);
-    origin_ += ", line ";
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
   }
-  Append(origin_);
-  Append(Digits(record.start_line(), digits));
-  Append(")\"");
+  handed_over_.notify_all();
+  made_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
-void JsonRecordWriter::AppendInstructions(const Record& record) {
-  // One step for each paragraph of the directions: lines between empty lines, each
-  // trimmed, joined by a blank.
-  Append(R"(,"recipeInstructions":[)");
-  bool first_step = true;
-  bool in_step = false;
-  for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
-    if (line.role != Record::Role::kText) continue;
-    const std::string_view text = TrimBlanks(record.text(line));
-    if (text.empty()) {
-      if (in_step) Append("\"}");
-      in_step = false;
-      continue;
+void JsonRecordWriter::MakeObjects(Maker& maker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    handed_over_.wait(lock, [this] { return taken_ < handed_ || quit_; });
+    if (taken_ == handed_) return;
+    const uint64_t number = taken_++;
+    Batch& batch = BatchNumber(number);
+    // The origins are asked in the order of the records, so under the lock.
+    batch.places.clear();
+    for (size_t i = 0; i < batch.records.size(); ++i) {
+      batch.places.push_back(PlaceOf(batch.records.sort_file(i), batch.records.start_line(i)));
     }
-    if (IsRule(text)) continue;
-    if (in_step) {
-      Append(" ");
-    } else {
-      if (!first_step) Append(",");
-      Append(kStepHead);
-      Append("\"");
-      first_step = false;
-      in_step = true;
+    const bool failed = failure_ != nullptr;
+    lock.unlock();  // the other maker and the writer go on meanwhile
+    if (!failed) {
+      try {
+        for (size_t i = 0; i < batch.records.size(); ++i) {
+          batch.records.Get(i, &maker.record, &maker.lines);
+          maker.objects.Make(maker.record, batch.places[i], number == 0 && i == 0, &batch.objects);
+        }
+      } catch (...) {
+        batch.failure = std::current_exception();
+      }
     }
-    char* const out = out_.PieceRoom(JsonTextRoom(text.size()));
-    out_.CommitToPiece(WriteJsonText(text, form_, out));
+    lock.lock();
+    batch.made = true;
+    made_.notify_one();
   }
-  if (in_step) Append("\"}");
-  Append("]");
+}
+
+void JsonRecordWriter::WriteObjects() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    made_.wait(lock, [this] {
+      return (written_ < taken_ && BatchNumber(written_).made) || (quit_ && written_ == handed_);
+    });
+    if (written_ == handed_) return;
+    Batch& batch = BatchNumber(written_);
+    const bool failed = failure_ != nullptr;
+    lock.unlock();
+    std::exception_ptr failure;
+    if (!failed) {
+      // The objects made before a failure go to the file, as they would have without the
+      // threads.
+      try {
+        batch.objects.WriteTo(out_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (!failure) failure = batch.failure;
+    }
+    batch.records.Clear();
+    batch.objects.Clear();
+    batch.failure = nullptr;
+    batch.made = false;
+    lock.lock();
+    if (failure && !failure_) {
+      failure_ = failure;
+      failed_.store(true, std::memory_order_release);
+    }
+    ++written_;
+    written_out_.notify_one();
+  }
 }
 
 }  // namespace druv

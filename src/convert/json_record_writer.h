@@ -1,57 +1,123 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "convert/json_text.h"
+#include "convert/json_objects.h"
 #include "convert/record.h"
+#include "convert/record_batch.h"
 #include "sortfile/origin_log.h"
 #include "textfile/line_writer.h"
+#include "textfile/piece_block.h"
 
 namespace druv {
 
 constexpr std::string_view kJsonFileName = "RECIPES.JSON";
 
-/// Writes records as one JSON array of schema.org Recipe objects in UTF-8, one object a
-/// line, as they come: only the record being written is held. A record whose text is all
-/// well-formed UTF-8 keeps it; any other is read as code page 437.
+/// Writes records as one JSON array of schema.org Recipe objects (JsonObjects), one object
+/// a line, in the order they come.
+///
+/// Opened with threads, it makes the objects on threads of its own while the records go
+/// on coming: a record is copied into a batch, a full batch is handed over, two threads
+/// make the objects of one batch each, and a third writes them in order. The file gets
+/// the bytes it gets without them, in the same writes. Memory: at most kBatches batches
+/// of about kBatchBytes bytes of record text each (a larger record goes alone), with their
+/// objects. A failure there (a full disk) is thrown by the first Write after it is known,
+/// or by Close; the records written meanwhile went to the other writers, not to the file.
+/// Without threads, or none to be had, each object is written as its record comes.
 class JsonRecordWriter : public RecordWriter {
  public:
+  /// Bytes of record text that fill a batch.
+  static constexpr size_t kBatchBytes = size_t{64} << 10;
+  static constexpr size_t kBatches = 6;
+  static constexpr size_t kMakers = 2;
+
   /// `input_files`: the mail the sort files were made from, named in an object's origin
   /// when `origins` does not know the file and line of its recipe among `input_names`.
   explicit JsonRecordWriter(std::string input_files, std::vector<std::string> input_names = {},
-                            OriginLog* origins = nullptr)
-      : input_files_(std::move(input_files)),
-        input_names_(std::move(input_names)),
-        origins_(origins) {}
+                            OriginLog* origins = nullptr);
+  /// Lets the threads write every record given, as Close does but leaving the array
+  /// open, and ends them. Throws nothing.
+  ~JsonRecordWriter() override;
+  JsonRecordWriter(const JsonRecordWriter&) = delete;
+  JsonRecordWriter& operator=(const JsonRecordWriter&) = delete;
 
-  /// Creates or empties the file and opens the array. Throws FileFailure.
-  void Open(const std::string& path);
-  /// Reads the record's body first.
+  /// Creates or empties the file and opens the array; then starts the threads when asked
+  /// to. Throws FileFailure.
+  void Open(const std::string& path, bool on_threads = false);
+  /// Reads the record's body first (on a thread, later). Throws FileFailure.
   void Write(Record& record) override;
   /// Closes the array and the file. Throws FileFailure when the file could not be written.
   void Close();
 
  private:
-  /// JSON as it stands.
-  void Append(std::string_view json) { out_.AddBytesToPiece(json); }
-  /// `text` as a JSON string.
-  void AppendString(std::string_view text);
-  void AppendInstructions(const Record& record);
-  void AppendOrigin(const Record& record);
+  // Bytes of a cache line: what one thread writes often stands apart from what another
+  // reads, so that neither has to fetch it back.
+  static constexpr size_t kCacheLine = 64;
+
+  /// A batch of records, and what becomes of it.
+  struct alignas(kCacheLine) Batch {
+    RecordBatch records;
+    std::vector<std::optional<InputPlace>> places;  // of each record, asked in order
+    PieceBlock objects;
+    std::exception_ptr failure;  // met while making its objects
+    bool made = false;
+  };
+  /// A thread that makes objects, with what it keeps of its own.
+  struct alignas(kCacheLine) Maker {
+    explicit Maker(const JsonRecordWriter& writer)
+        : objects(writer.input_files_, writer.input_names_) {}
+    JsonObjects objects;
+    Record record;                    // a record of a batch made again
+    std::vector<Record::Line> lines;  // its lines on the way
+  };
+
+  std::optional<InputPlace> PlaceOf(std::string_view sort_file, int64_t start_line) {
+    return origins_ != nullptr ? origins_->Find(sort_file, start_line) : std::nullopt;
+  }
+  /// Hands the batch being filled over, once the next one is free.
+  void HandOver();
+  /// Waits until every batch handed over is written. Throws a failure met on the way.
+  void Finish();
+  /// Ends the threads once they have done what they were given. Throws nothing.
+  void Stop();
+  void MakeObjects(Maker& maker);
+  void WriteObjects();
+  Batch& BatchNumber(uint64_t number) { return batches_[number % kBatches]; }
 
   std::string input_files_;
   std::vector<std::string> input_names_;
   OriginLog* origins_;
-  LineWriter out_;                     // each object is built as one piece in its buffer
-  std::string joined_;                 // the keywords joined by ", "
-  std::string origin_;                 // the start of "isBasedOn", up to the line number
-  std::string_view origin_sort_file_;  // the sort file origin_ names
-  std::string place_;                  // "isBasedOn" of a known origin, up to the line number
-  size_t place_file_ = 0;              // the input file place_ names
-  TextForm form_;                      // how the record being written reads
-  bool first_ = true;                  // no object written yet
+  alignas(kCacheLine) LineWriter out_;  // each object is one piece of it
+  bool first_ = true;                   // no object made yet
+  // Without threads: the object being written.
+  PieceBlock object_;
+  std::optional<JsonObjects> objects_;
+  // With threads.
+  std::array<Batch, kBatches> batches_;
+  std::vector<std::unique_ptr<Maker>> makers_;
+  uint64_t filling_ = 0;  // the number of the batch being filled: batches handed over before it
+  alignas(kCacheLine) std::mutex mutex_;
+  std::condition_variable handed_over_;  // for the makers
+  std::condition_variable made_;         // for the writer
+  std::condition_variable written_out_;  // for the caller
+  uint64_t handed_ = 0;                  // batches handed over
+  uint64_t taken_ = 0;                   // batches a maker has taken
+  uint64_t written_ = 0;                 // batches written
+  bool quit_ = false;
+  std::exception_ptr failure_;        // the first failure, once written up to it
+  std::atomic<bool> failed_ = false;  // failure_ is set, for a look without the lock
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace druv

@@ -17,6 +17,21 @@ void Record::Clear() {
   start_line_ = 0;
 }
 
+void Record::Load(std::string_view text, std::span<const Line> lines,
+                  std::span<const Span> keywords, int64_t start_line) {
+  Clear();
+  text_.assign(text);
+  if (lines.size() > lines_.size()) lines_.resize(lines.size());
+  std::copy(lines.begin(), lines.end(), lines_.begin());
+  line_count_ = lines.size();
+  keywords_.assign(keywords.begin(), keywords.end());
+  const auto start = std::find_if(lines.begin(), lines.end(),
+                                  [](const Line& line) { return line.role == Role::kStart; });
+  started_ = start != lines.end();
+  body_begin_ = started_ ? static_cast<size_t>(start - lines.begin()) + 1 : 0;
+  start_line_ = start_line;
+}
+
 void Record::AddTextLines(std::string_view bytes, std::span<const size_t> sizes) {
   if (line_count_ + sizes.size() > lines_.size()) {
     lines_.resize(2 * (line_count_ + sizes.size()) + 64);

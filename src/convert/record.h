@@ -51,6 +51,8 @@ class Record {
     sort_file_ = sort_file;
     read_body_ = read_body;
   }
+  /// The reader of the body its source set.
+  BodyReader body_reader() const { return read_body_; }
   /// Reads the yield and the ingredients from the body, once it is whole.
   void ReadBody() {
     if (read_body_ != nullptr) read_body_(*this);
@@ -114,6 +116,13 @@ class Record {
   std::string_view LinesWithEnds(const Line& first, const Line& last) const;
   /// The keywords of a kKeywords line, one by one.
   std::span<const Span> keywords(const Line& line) const;
+
+  /// The keywords of every list, one list after another, to copy the record by.
+  std::span<const Span> all_keywords() const { return keywords_; }
+  /// Makes the record a copy of one whose all_text(), lines(), all_keywords() and
+  /// start_line() gave these, its body not read yet; its source stays.
+  void Load(std::string_view text, std::span<const Line> lines, std::span<const Span> keywords,
+            int64_t start_line);
 
   /// The first title, or empty when there is none.
   std::string_view title() const;

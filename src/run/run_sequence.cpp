@@ -208,7 +208,8 @@ void RunSequence::RunConversionPhase(const std::vector<std::string>& files, Orig
     JsonRecordWriter json(InputFilesText(files), files, &origins);
     if (options_.json) {
       CheckWritable(std::string(kJsonFileName));
-      json.Open(std::string(kJsonFileName));
+      // Made on threads of their own, while the records are converted.
+      json.Open(std::string(kJsonFileName), /*on_threads=*/true);
     }
     for (const ConverterEntry& converter : kConverters) {
       // Each closes its own files before it returns; RECIPES.JSON takes every kind's.

@@ -52,13 +52,13 @@ class LineWriter {
   /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing
   /// a closed writer does nothing.
   void Close();
-  /// From now on, and across Opens, a buffer that fills is handed to the write-behind
+  /// For the files opened from now on, a buffer that fills is handed to the write-behind
   /// thread (textfile/write_behind.h) to be written while the next one fills, when the
-  /// write cannot fail for want of room: the file stays under the file-size limit and the
-  /// disk keeps a wide margin free. Any other write, a Flush, Close or the destructor first
-  /// waits for the one handed over, so the writes reach the files in the order made and a
-  /// full disk is met at the write that meets it without the thread. Only for writers used
-  /// on one thread, the same for all that set it.
+  /// write cannot fail for want of room: the file stays under the file-size limit, the
+  /// disk keeps a wide margin free, and no disk quota applies to it. Any other write, a
+  /// Flush, Close or the destructor first waits for those handed over, so the writes reach
+  /// the files in the order made and a full disk is met at the write that meets it without
+  /// the thread. Only for writers used on one thread, the same for all that set it.
   void SetWritesBehind(bool behind) { behind_ = behind; }
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -87,6 +87,7 @@ class LineWriter {
                               // piece being built
   std::vector<size_t> ends_;  // where each whole piece in pending_ ends
   bool behind_ = false;       // see SetWritesBehind
+  bool under_quota_ = false;  // a disk quota may apply to the file open
 };
 
 /// Throws the FileFailure that opening `path` with LineWriter::Open would meet (a link or

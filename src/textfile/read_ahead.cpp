@@ -1,30 +1,14 @@
 #include "textfile/read_ahead.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
+#include "textfile/signals_blocked.h"
+
 namespace druv {
 namespace {
-
-// Signals go to the thread that started the reader, whose waits are made to hear them:
-// the worker blocks them all while it lives.
-class SignalsBlockedHere {
- public:
-  SignalsBlockedHere() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsBlockedHere() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsBlockedHere(const SignalsBlockedHere&) = delete;
-  SignalsBlockedHere& operator=(const SignalsBlockedHere&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // How long the user looks for a block before it sleeps: longer than a read of a block
 // from the system's cache takes.
@@ -38,7 +22,8 @@ void PauseBriefly() {
 }
 
 std::thread StartWithSignalsBlocked(ReadAhead* reader, void (ReadAhead::*body)()) {
-  const SignalsBlockedHere blocked;  // a new thread inherits the mask in force
+  // Signals go to the thread that started the reader: the worker blocks them all.
+  const SignalsBlockedHere blocked;
   return std::thread(body, reader);
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "textfile/byte_buffer.h"
+#include "textfile/line_writer.h"
+
+namespace druv {
+
+/// Whole pieces of a file (see LineWriter), made one after another to be written later,
+/// maybe on another thread.
+struct PieceBlock {
+  ByteBuffer bytes;
+  std::vector<size_t> ends;  // where each piece in `bytes` ends
+
+  /// Makes what was added since the last piece ended one piece.
+  void EndPiece() { ends.push_back(bytes.size()); }
+  bool empty() const { return ends.empty(); }
+  void Clear() {
+    bytes.Clear();
+    ends.clear();
+  }
+  /// Writes each piece to `out` as a piece of its own: the file gets what it would have
+  /// got had the pieces been made in its buffer. Throws FileFailure.
+  void WriteTo(LineWriter& out) const;
+};
+
+}  // namespace druv

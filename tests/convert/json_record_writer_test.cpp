@@ -1,0 +1,172 @@
+#include "convert/json_record_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/free_form_ingredients.h"
+#include "convert/meal_master_ingredients.h"
+#include "convert/record_batch.h"
+#include "test_support.h"
+#include "textfile/file_failure.h"
+
+namespace druv {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+// Fills `record` as recipe number `n` of a varied lot: Meal-Master and free-form bodies,
+// UTF-8 and code page 437 text, escapes, two keyword lists, records with no start, and
+// now and then one larger than a batch of the threads.
+void FillRecipe(int n, Record* record) {
+  record->Clear();
+  record->SetSource(n % 2 ? "MEALMAST" : "OTHER", n % 2 ? ReadMealMasterBody : ReadFreeFormBody);
+  if (n % 7 != 3) record->Add(Record::Role::kText, "mail before it");
+  if (n % 11 != 5) record->AddStart(10 * n);
+  record->AddTitle(CaseStyle::kCapWords, "soup \"number\" " + std::to_string(n));
+  record->BeginKeywords();
+  record->AddKeyword("Soups");
+  record->AddKeyword(n % 3 ? "caf\xC3\xA9" : "caf\x82");  // UTF-8, or é in code page 437
+  if (n % 13 == 0) {
+    record->BeginKeywords();
+    record->AddKeyword("second list");
+  }
+  record->Add(Record::Role::kLayout, "");
+  record->Add(Record::Role::kText, "Servings: 4");
+  record->Add(Record::Role::kText, "");
+  record->Add(Record::Role::kText, "      1 c  Flour                              2 ts Salt");
+  record->Add(Record::Role::kText, "    1/2 lb Butter\tsoft");
+  record->Add(Record::Role::kText, "");
+  const int paragraphs = n % 97 == 0 ? 400 : 1 + n % 4;
+  for (int i = 0; i < paragraphs; ++i) {
+    record->Add(Record::Role::kText, "Stir well \\ and bake " + std::string(200, 'x'));
+    record->Add(Record::Role::kText, "");
+  }
+}
+
+// What `write` leaves in RECIPES.JSON after the records of FillRecipe from 0 to `count`,
+// given as converters give them, and the failure it told, if any.
+struct Outcome {
+  std::string file;
+  std::string failure;
+};
+Outcome WriteRecipes(int count, bool on_threads, bool close = true) {
+  ScratchDir dir;
+  const std::string path = dir.File("RECIPES.JSON");
+  Outcome outcome;
+  {
+    JsonRecordWriter writer("MAIL.TXT", {"MAIL.TXT"});
+    Record record;
+    try {
+      writer.Open(path, on_threads);
+      for (int n = 0; n < count; ++n) {
+        FillRecipe(n, &record);
+        writer.Write(record);
+      }
+      if (close) writer.Close();
+    } catch (const FileFailure& failure) {
+      outcome.failure = failure.message;
+    }
+  }
+  outcome.file = ReadFileBytes(path);
+  return outcome;
+}
+
+TEST(JsonRecordWriter, OnThreadsWritesTheSameBytes) {
+  // Enough records for many batches, and several larger than one.
+  constexpr int kRecords = 3000;
+  const Outcome alone = WriteRecipes(kRecords, false);
+  ASSERT_EQ("", alone.failure);
+  ASSERT_GT(alone.file.size(), 8 * JsonRecordWriter::kBatchBytes * JsonRecordWriter::kBatches);
+  EXPECT_TRUE(alone.file == WriteRecipes(kRecords, true).file);
+  // No record, and one.
+  for (int count : {0, 1}) {
+    EXPECT_EQ(WriteRecipes(count, false).file, WriteRecipes(count, true).file) << count;
+  }
+  EXPECT_EQ("[]\n", WriteRecipes(0, true).file);
+}
+
+TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
+  // A run stopped by a signal or another file's failure leaves the array open, with every
+  // record handed over written whole.
+  const Outcome alone = WriteRecipes(500, false, /*close=*/false);
+  EXPECT_EQ(alone.file, WriteRecipes(500, true, /*close=*/false).file);
+  EXPECT_TRUE(alone.file.ends_with("}"));
+}
+
+// Lets writes past `bytes` fail with EFBIG ("Disk full") in this process while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_;
+};
+
+TEST(JsonRecordWriter, AFullDiskOnThreadsIsToldAndLeavesWhatItLeavesAlone) {
+  for (rlim_t limit : {rlim_t{1}, rlim_t{300'000}, rlim_t{2'000'000}}) {
+    Outcome alone, threads;
+    {
+      const FileSizeLimit full(limit);
+      alone = WriteRecipes(3000, false);
+      threads = WriteRecipes(3000, true);
+    }
+    EXPECT_EQ("Disk full", alone.failure) << limit;
+    EXPECT_EQ("Disk full", threads.failure) << limit;
+    // The same writes meet the same limit: whole objects, cut back alike.
+    EXPECT_TRUE(alone.file == threads.file) << limit;
+    EXPECT_TRUE(threads.file == "[" || threads.file.ends_with("}")) << limit;
+  }
+}
+
+TEST(RecordBatch, GivesBackEachRecordAsItWas) {
+  RecordBatch batch;
+  Record record;
+  for (int n : {0, 3, 5, 13, 26}) {
+    FillRecipe(n, &record);
+    batch.Add(record);
+  }
+  Record copy;
+  std::vector<Record::Line> lines;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    FillRecipe(std::vector<int>{0, 3, 5, 13, 26}[i], &record);
+    batch.Get(i, &copy, &lines);
+    EXPECT_EQ(record.all_text(), copy.all_text());
+    ASSERT_EQ(record.lines().size(), copy.lines().size());
+    for (size_t j = 0; j < record.lines().size(); ++j) {
+      EXPECT_EQ(record.lines()[j].role, copy.lines()[j].role);
+      EXPECT_EQ(record.text(record.lines()[j]), copy.text(copy.lines()[j]));
+    }
+    ASSERT_EQ(record.all_keywords().size(), copy.all_keywords().size());
+    for (const Record::Line& line : copy.lines()) {
+      if (line.role != Record::Role::kKeywords) continue;
+      for (Record::Span keyword : copy.keywords(line)) EXPECT_NE("", copy.text(keyword));
+    }
+    EXPECT_EQ(record.body_begin(), copy.body_begin());
+    EXPECT_EQ(record.start_line(), copy.start_line());
+    EXPECT_EQ(record.sort_file(), copy.sort_file());
+    EXPECT_EQ(record.body_reader(), copy.body_reader());
+    EXPECT_EQ(record.title(), copy.title());
+  }
+}
+
+}  // namespace
+}  // namespace druv
