@@ -167,6 +167,8 @@ TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
       testing::SortRun eager = RunSort(c.input, {}, {.counter_stride = 1}, {buffer, {}});
       EXPECT_GT(frames, lazy.lines / 512) << what;
       EXPECT_EQ(eager.lines, lazy.lines) << what;
+      // Drawn every line, the counter leaves no room to take recipe lines a run at a time.
+      EXPECT_EQ(eager.files, lazy.files) << what;
       EXPECT_EQ(eager.fault, lazy.fault) << what;
       EXPECT_EQ(eager.screen.cursor(), lazy.screen.cursor()) << what;
       EXPECT_EQ(eager.screen.fg(), lazy.screen.fg()) << what;
