@@ -58,7 +58,9 @@ class LineWriter {
   /// disk keeps a wide margin free, and no disk quota applies to it. Any other write, a
   /// Flush, Close or the destructor first waits for those handed over, so the writes reach
   /// the files in the order made and a full disk is met at the write that meets it without
-  /// the thread. Only for writers used on one thread, the same for all that set it.
+  /// the thread. A write that fails there all the same (a device error) is thrown by the
+  /// next write handed over, Flush or Close, the file cut back to its last whole piece.
+  /// Only for writers used on one thread, the same for all that set it.
   void SetWritesBehind(bool behind) { behind_ = behind; }
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
