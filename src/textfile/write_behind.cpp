@@ -104,6 +104,11 @@ WriteBehind::Job* WriteBehind::WaitForAll() {
   return NewFailure();
 }
 
+void WriteBehind::ReleaseBuffers() {
+  Drain();
+  for (Job& job : jobs_) job.bytes = ByteBuffer();  // what a failure is told from stays
+}
+
 void WriteBehind::WaitUntilUnder(uint64_t most) {
   auto under = [&] { return started_ - done_.load(std::memory_order_acquire) < most; };
   if (under()) return;
