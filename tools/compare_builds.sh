@@ -9,8 +9,8 @@
 # them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, and a copy of
 # the recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end
 # mark. Every input runs under each of the 27 DRUV.CFG settings of 0, 1 and 2 without
-# options, and under three of them with --lf, --mmmmm and --lf --mmmmm (and --json, alone
-# and with the other two, when both builds have it). JOBS runs go at once (4); the folders
+# options, and under three of them with --lf, --mmmmm, --lf --mmmmm, -k and -k --lf --mmmmm
+# (and --json, alone and with --lf --mmmmm, when both builds have it). JOBS runs go at once (4); the folders
 # are made in build/. Prints each difference, and exits 1 when there was one.
 #
 # Then a disk-full sweep (without inputs given, or with FULL_DISK=1): each sort file of a
@@ -127,7 +127,8 @@ export old new work
 export inputs_list
 inputs_list=$(printf '%s\n' "${inputs[@]}")
 
-option_sets=(--lf --mmmmm "--lf --mmmmm")
+# -k sets the roughened copy's broken recipes aside and reads their lines again.
+option_sets=(--lf --mmmmm "--lf --mmmmm" -k "-k --lf --mmmmm")
 # --json where both builds have it.
 if "$old" --help | grep -q -- --json && "$new" --help | grep -q -- --json; then
   option_sets+=(--json "--lf --mmmmm --json")

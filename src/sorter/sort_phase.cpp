@@ -261,6 +261,7 @@ void SortPhase::HoldBack(const CollectResult& collected, InputPlace start) {
 }
 
 void SortPhase::WriteHeldBack() {
+  if (state_->held_back.empty()) return;  // as after nearly every recipe
   // Each mark in the colour its recipe was collected in, as it would have been drawn then;
   // the line counter stands as it is.
   Screen& screen = state_->console.screen();

@@ -1,9 +1,11 @@
 #include "textfile/line_writer.h"
 
 #include <fcntl.h>
+#include <linux/quota.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,21 @@ constexpr std::string_view kLineEnd = "\r\n";
 // be met where a write made on the spot meets it.
 constexpr unsigned long long kRoomToSpare = 64ull << 20;
 
+// Whether a disk quota of any kind is kept on the file system of `fd`: a quota is met
+// without the disk being full, so writes there are all made on the spot. A system that
+// cannot tell (a kernel before 5.14) is taken to keep none.
+bool QuotaKeptOn(int fd) {
+#ifdef SYS_quotactl_fd
+  for (int type : {USRQUOTA, GRPQUOTA, PRJQUOTA}) {
+    struct if_dqinfo info;
+    if (syscall(SYS_quotactl_fd, fd, QCMD(Q_GETINFO, type), 0, &info) == 0) return true;
+  }
+#else
+  (void)fd;
+#endif
+  return false;
+}
+
 }  // namespace
 
 LineWriter::~LineWriter() {
@@ -39,6 +56,7 @@ LineWriter::~LineWriter() {
   } catch (const FileFailure&) {
   }
   close(fd_);
+  LeaveWritingBehind();
 }
 
 void LineWriter::Open(const std::string& path, Mode mode) {
@@ -48,6 +66,11 @@ void LineWriter::Open(const std::string& path, Mode mode) {
   fd_ = fd;
   path_ = path;
   kept_ = fstat(fd, &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
+  under_quota_ = behind_ && QuotaKeptOn(fd);
+  if (behind_) {
+    writing_behind_ = true;
+    ++open_behind_;
+  }
   pieces_written_ = 0;
   pending_.Clear();
   pending_.Reserve(kFlushAt + 128);
@@ -109,6 +132,7 @@ void LineWriter::FlushFull() {
 }
 
 bool LineWriter::SureToTake(size_t count) const {
+  if (under_quota_) return false;
   struct rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
   if (limit.rlim_cur != RLIM_INFINITY && kept_ + count > limit.rlim_cur) return false;
@@ -147,12 +171,23 @@ void LineWriter::Close() {
   } catch (const FileFailure&) {
     fd_ = -1;
     close(fd);
+    LeaveWritingBehind();
     throw;
   }
   fd_ = -1;
   pending_.Clear();  // a piece never ended
+  LeaveWritingBehind();
   // Linux frees the descriptor even when close is interrupted, so EINTR is no failure.
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
+}
+
+void LineWriter::LeaveWritingBehind() {
+  if (!writing_behind_) return;
+  writing_behind_ = false;
+  // Between the phases, and between two converters, the thread's buffers are given back.
+  if (--open_behind_ == 0) {
+    if (WriteBehind* thread = WriteBehind::IfStarted()) thread->ReleaseBuffers();
+  }
 }
 
 void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& ends) {

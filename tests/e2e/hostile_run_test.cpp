@@ -144,45 +144,50 @@ TEST(HostileRun, AFullDiskInTheSortPhaseLeavesWholeRecipes) {
 }
 
 TEST(HostileRun, AFullDiskInTheConversionLeavesWholeRecordsAndTheirCount) {
-  std::string mail;
-  for (int i = 0; i < 60; ++i)
-    mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
-  const std::string kEarlier = "records of an earlier run\r\n";
-  // Where MM2QBOUT ends without a limit tells where a limit makes it fail halfway.
-  ScratchDir free_run;
-  PrepareRun(free_run, mail);
-  ASSERT_EQ(0, RunDruv(free_run.path(), {"MAIL.TXT"}, "").exit_status);
-  size_t largest_other = 0;
-  for (const char* name : {"QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES", "OTHER",
-                           "STEVENS", "IMPORT.MMF", "CC2QBOUT"}) {
-    largest_other = std::max(largest_other, ReadFileBytes(free_run.File(name)).size());
-  }
-  const size_t mm_size = kEarlier.size() + ReadFileBytes(free_run.File("MM2QBOUT")).size();
-  ASSERT_LT(largest_other + 1000, mm_size) << "the sample no longer fills MM2QBOUT last";
+  // Small files are written once, as they close; large ones a buffer at a time while the
+  // next fills, on the write-behind thread until the limit is near.
+  for (int copies : {60, 2000}) {
+    SCOPED_TRACE(copies);
+    std::string mail;
+    for (int i = 0; i < copies; ++i)
+      mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
+    const std::string kEarlier = "records of an earlier run\r\n";
+    // Where MM2QBOUT ends without a limit tells where a limit makes it fail halfway.
+    ScratchDir free_run;
+    PrepareRun(free_run, mail);
+    ASSERT_EQ(0, RunDruv(free_run.path(), {"MAIL.TXT"}, "").exit_status);
+    size_t largest_other = 0;
+    for (const char* name : {"QUIKBOOK", "COMPCHEF", "MEALMAST", "MRS-MAST", "VITTLES", "OTHER",
+                             "STEVENS", "IMPORT.MMF", "CC2QBOUT"}) {
+      largest_other = std::max(largest_other, ReadFileBytes(free_run.File(name)).size());
+    }
+    const size_t mm_size = kEarlier.size() + ReadFileBytes(free_run.File("MM2QBOUT")).size();
+    ASSERT_LT(largest_other + 1000, mm_size) << "the sample no longer fills MM2QBOUT last";
 
-  ScratchDir dir;
-  PrepareRun(dir, mail);
-  WriteFileBytes(dir.File("MM2QBOUT"), kEarlier);
-  auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "",
-                     {.file_size_limit = static_cast<long long>((largest_other + mm_size) / 2)});
-  EXPECT_EQ(2, run.exit_status);
-  const std::string mm = ReadFileBytes(dir.File("MM2QBOUT"));
-  EXPECT_TRUE(mm.starts_with(kEarlier));
-  EXPECT_TRUE(mm.ends_with(kEndLine)) << "MM2QBOUT ends inside a record";
-  const size_t records = Count(mm, kEndLine);
-  ASSERT_GT(records, 0u);
-  const std::vector<std::string> screen = LastScreen(run.out);
-  ASSERT_EQ(25u, screen.size());
-  // The box shows the records the file holds (rows 7 and 9: both Meal-Master counts), and
-  // the report stands below its frame.
-  auto count_at = [&](int row) {
-    const std::string text = screen[row - 1].substr(0, 28);  // "│" takes three bytes
-    const size_t digit = text.find_first_of("0123456789");
-    return digit == std::string::npos ? 0 : std::stoul(text.substr(digit));
-  };
-  EXPECT_EQ(records, count_at(7) + count_at(9)) << screen[6] << "\n" << screen[8];
-  EXPECT_TRUE(screen[17].starts_with(std::string(19, ' ') + "└")) << screen[17];
-  EXPECT_EQ("Disk full: MM2QBOUT", screen[18]);
+    ScratchDir dir;
+    PrepareRun(dir, mail);
+    WriteFileBytes(dir.File("MM2QBOUT"), kEarlier);
+    auto run = RunDruv(dir.path(), {"MAIL.TXT"}, "",
+                       {.file_size_limit = static_cast<long long>((largest_other + mm_size) / 2)});
+    EXPECT_EQ(2, run.exit_status);
+    const std::string mm = ReadFileBytes(dir.File("MM2QBOUT"));
+    EXPECT_TRUE(mm.starts_with(kEarlier));
+    EXPECT_TRUE(mm.ends_with(kEndLine)) << "MM2QBOUT ends inside a record";
+    const size_t records = Count(mm, kEndLine);
+    ASSERT_GT(records, 0u);
+    const std::vector<std::string> screen = LastScreen(run.out);
+    ASSERT_EQ(25u, screen.size());
+    // The box shows the records the file holds (rows 7 and 9: both Meal-Master counts), and
+    // the report stands below its frame.
+    auto count_at = [&](int row) {
+      const std::string text = screen[row - 1].substr(0, 28);  // "│" takes three bytes
+      const size_t digit = text.find_first_of("0123456789");
+      return digit == std::string::npos ? 0 : std::stoul(text.substr(digit));
+    };
+    EXPECT_EQ(records, count_at(7) + count_at(9)) << screen[6] << "\n" << screen[8];
+    EXPECT_TRUE(screen[17].starts_with(std::string(19, ' ') + "└")) << screen[17];
+    EXPECT_EQ("Disk full: MM2QBOUT", screen[18]);
+  }
 }
 
 TEST(HostileRun, AFullDiskOnRecipesJsonIsReportedAndStopsTheConversion) {
