@@ -86,7 +86,7 @@ run_case() {
     (cd "$dir" && printf 'MAIL.TXT\n  ' | "${limited[@]}" "$bin" $options >screen.dump 2>stderr.txt
      echo $? >status.txt) || true
   done
-  if [[ $limit != - && " $options " == *" --json "* ]]; then
+  if [[ $limit != - ]] && grep -qs 'Disk full: RECIPES.JSON' "$work/$name/old/stderr.txt"; then
     # RECIPES.JSON is written on threads of its own, which tell a failure of theirs a few
     # batches of records late: the conversion may have gone on by those records meanwhile,
     # and shown their counts. So all but the import files and the screens must be alike;
@@ -98,12 +98,11 @@ run_case() {
       case $file in
         screen.dump) ;;
         ??2QBOUT)
-          if [[ ! -e $n/$file ]] ||
-             ! cmp -s -n "$(stat -c %s "$o/$file" 2>/dev/null || echo 0)" "$o/$file" "$n/$file" 2>/dev/null &&
-             [[ -e $o/$file ]]; then
-            differs+=" $file (not what the old one holds, and more)"
+          if [[ -e $o/$file ]] && { [[ ! -e $n/$file ]] ||
+               ! cmp -s -n "$(stat -c %s "$o/$file")" "$o/$file" "$n/$file"; }; then
+            differs+=" $file (does not begin with what the old one holds)"
           elif [[ -s $n/$file && $(tail -c 21 "$n/$file") != "-End Recipe Export-"* ]] &&
-               ! cmp -s "$o/$file" "$n/$file"; then
+               ! cmp -s "$o/$file" "$n/$file" 2>/dev/null; then
             differs+=" $file (ends inside a record)"
           fi ;;
         *) cmp -s "$o/$file" "$n/$file" 2>/dev/null || differs+=" $file" ;;

@@ -24,7 +24,7 @@ void JsonRecordWriter::Open(const std::string& path, bool on_threads) {
   out_.WriteRaw("[");
   if (!on_threads) return;
   for (Batch& batch : batches_) {
-    batch.records.Reserve(kBatchBytes + kBatchBytes / 4);
+    batch.records.Reserve(kBatchBytes + kBatchBytes / 4);  // with the record that fills it
     batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
   }
   // Signals go to the thread that runs the conversion, whose waits are made to hear them:
@@ -72,6 +72,7 @@ void JsonRecordWriter::Close() {
 }
 
 void JsonRecordWriter::HandOver() {
+  RecordBatch::Publish();
   std::unique_lock<std::mutex> lock(mutex_);
   if (failure_) std::rethrow_exception(failure_);
   ++handed_;
@@ -128,7 +129,7 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
     if (!failed) {
       try {
         for (size_t i = 0; i < batch.records.size(); ++i) {
-          batch.records.Get(i, &maker.record, &maker.lines);
+          batch.records.Get(i, &maker.record, &maker.scratch);
           maker.objects.Make(maker.record, batch.places[i], number == 0 && i == 0, &batch.objects);
         }
       } catch (...) {

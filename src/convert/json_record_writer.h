@@ -31,13 +31,13 @@ constexpr std::string_view kJsonFileName = "RECIPES.JSON";
 /// on coming: a record is copied into a batch, a full batch is handed over, two threads
 /// make the objects of one batch each, and a third writes them in order. The file gets
 /// the bytes it gets without them, in the same writes. Memory: at most kBatches batches
-/// of about kBatchBytes bytes of record text each (a larger record goes alone), with their
-/// objects. A failure there (a full disk) is thrown by the first Write after it is known,
-/// or by Close; the records written meanwhile went to the other writers, not to the file.
-/// Without threads, or none to be had, each object is written as its record comes.
+/// of about kBatchBytes bytes each (a larger record goes alone), with their objects. A failure
+/// there (a full disk) is thrown by the first Write after it is known, or by Close; the records
+/// written meanwhile went to the other writers, not to the file. Without threads, or none to be
+/// had, each object is written as its record comes.
 class JsonRecordWriter : public RecordWriter {
  public:
-  /// Bytes of record text that fill a batch.
+  /// Bytes of records, with their lines, that fill a batch.
   static constexpr size_t kBatchBytes = size_t{64} << 10;
   static constexpr size_t kBatches = 6;
   static constexpr size_t kMakers = 2;
@@ -78,8 +78,8 @@ class JsonRecordWriter : public RecordWriter {
     explicit Maker(const JsonRecordWriter& writer)
         : objects(writer.input_files_, writer.input_names_) {}
     JsonObjects objects;
-    Record record;                    // a record of a batch made again
-    std::vector<Record::Line> lines;  // its lines on the way
+    Record record;                 // a record of a batch made again
+    RecordBatch::Scratch scratch;  // its lines and keywords on the way
   };
 
   std::optional<InputPlace> PlaceOf(std::string_view sort_file, int64_t start_line) {

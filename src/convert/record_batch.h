@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,55 +11,76 @@
 
 namespace druv {
 
-/// Records copied one after another into room of the batch's own, to be made again
-/// elsewhere: a thread that reads them touches none of the memory they were built in.
-/// Their bodies are not read yet. The room is kept from one batch to the next.
+/// Records copied one after another into room of the batch's own, to be made again on
+/// another thread. Their bodies are not read yet. The batch is filled by one thread and
+/// read by another: each record goes in with stores that bypass the cache (where the
+/// machine has them), so the filling thread never waits for the reading one to give back
+/// the cache lines it read the batch before; Publish then makes them seen. The room is
+/// kept from one batch to the next.
 class RecordBatch {
  public:
-  /// Makes room for `text_bytes` bytes of text, in records of the usual size.
-  void Reserve(size_t text_bytes);
+  RecordBatch();
+  /// Makes room for records of `bytes` bytes in all.
+  void Reserve(size_t bytes);
   /// Copies `record` in. Throws std::bad_alloc for a record of 4 GiB or more.
   void Add(const Record& record);
-  /// Makes `*record` a copy of record `index`, source and all. `lines` is room for its
-  /// lines on the way.
-  void Get(size_t index, Record* record, std::vector<Record::Line>* lines) const;
+  /// Makes what Add stored seen by the thread the batch is handed to next; call before
+  /// handing it over.
+  static void Publish();
+  /// Room for a record's lines and keywords on their way out, kept from one to the next.
+  struct Scratch {
+    std::vector<Record::Line> lines;
+    std::vector<Record::Span> keywords;
+  };
+  /// Makes `*record` a copy of record `index`, source and all.
+  void Get(size_t index, Record* record, Scratch* scratch) const;
+  /// The sort file and start line of record `index`, as Get would give them.
+  std::string_view sort_file(size_t index) const;
+  int64_t start_line(size_t index) const;
   /// Empties the batch. Room that a record larger than a batch made grow is given back.
   void Clear();
 
-  /// The sort file and start line of record `index`, as Get would give them.
-  std::string_view sort_file(size_t index) const { return records_[index].sort_file; }
-  int64_t start_line(size_t index) const { return records_[index].start_line; }
-
-  size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
-  /// Bytes of text the records hold.
-  size_t bytes() const { return text_.size(); }
+  size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  /// Bytes the records take in the batch.
+  size_t bytes() const { return size_; }
 
  private:
-  // Bytes of text the room is kept for; batches are handed over at a fraction of it.
-  static constexpr size_t kTextKept = size_t{512} << 10;
-
-  struct Entry {
-    size_t text_end;      // in text_, where the record's text ends
-    size_t lines_end;     // in lines_
-    size_t keywords_end;  // in keywords_
+  // How a record stands in the batch, from a cache line's start: this header, its lines,
+  // its keywords, its text.
+  struct Header {
+    uint64_t text_size;
+    uint32_t line_count;
+    uint32_t keyword_count;
     int64_t start_line;
-    std::string_view sort_file;
+    const char* sort_file;
+    size_t sort_file_size;
     BodyReader read_body;
   };
-
-  // A line as the batch keeps it: half the bytes, which the thread that fills the batch
-  // writes and the one that reads it must fetch.
+  // A line or keyword as the batch keeps it, placed in the record's own text.
   struct Line {
-    uint32_t offset;  // in the record's own text
+    uint32_t offset;
     uint32_t size;
     Record::Role role;
   };
+  struct Span {
+    uint32_t offset;
+    uint32_t size;
+  };
+  struct Free {
+    void operator()(char* room) const;
+  };
 
-  std::string text_;                    // the records' text, one after another
-  std::vector<Line> lines_;             // each record's lines
-  std::vector<Record::Span> keywords_;  // each record's keywords, placed in its own text
-  std::vector<Entry> records_;
+  Header HeaderOf(size_t index) const;
+  /// Makes room for `count` more bytes, keeping those stored.
+  void Grow(size_t count);
+
+  std::unique_ptr<char[], Free> room_;  // on a cache line's start
+  size_t capacity_ = 0;
+  size_t size_ = 0;
+  size_t kept_ = 0;             // the room Reserve asked for
+  std::vector<size_t> starts_;  // where each record starts in room_
+  std::string staging_;         // a record made up before it goes in: the filler's own
 };
 
 }  // namespace druv

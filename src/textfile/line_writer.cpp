@@ -56,6 +56,7 @@ LineWriter::~LineWriter() {
   } catch (const FileFailure&) {
   }
   close(fd_);
+  LeaveWritingBehind();
 }
 
 void LineWriter::Open(const std::string& path, Mode mode) {
@@ -66,6 +67,10 @@ void LineWriter::Open(const std::string& path, Mode mode) {
   path_ = path;
   kept_ = fstat(fd, &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
   under_quota_ = behind_ && QuotaKeptOn(fd);
+  if (behind_) {
+    writing_behind_ = true;
+    ++open_behind_;
+  }
   pieces_written_ = 0;
   pending_.Clear();
   pending_.Reserve(kFlushAt + 128);
@@ -166,12 +171,23 @@ void LineWriter::Close() {
   } catch (const FileFailure&) {
     fd_ = -1;
     close(fd);
+    LeaveWritingBehind();
     throw;
   }
   fd_ = -1;
   pending_.Clear();  // a piece never ended
+  LeaveWritingBehind();
   // Linux frees the descriptor even when close is interrupted, so EINTR is no failure.
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
+}
+
+void LineWriter::LeaveWritingBehind() {
+  if (!writing_behind_) return;
+  writing_behind_ = false;
+  // Between the phases, and between two converters, the thread's buffers are given back.
+  if (--open_behind_ == 0) {
+    if (WriteBehind* thread = WriteBehind::IfStarted()) thread->ReleaseBuffers();
+  }
 }
 
 void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& ends) {

@@ -58,7 +58,9 @@ class LineWriter {
   /// disk keeps a wide margin free, and no disk quota applies to it. Any other write, a
   /// Flush, Close or the destructor first waits for those handed over, so the writes reach
   /// the files in the order made and a full disk is met at the write that meets it without
-  /// the thread. Only for writers used on one thread, the same for all that set it.
+  /// the thread. A write that fails there all the same (a device error) is thrown by the
+  /// next write handed over, Flush or Close, the file cut back to its last whole piece.
+  /// Only for writers used on one thread, the same for all that set it.
   void SetWritesBehind(bool behind) { behind_ = behind; }
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -76,6 +78,9 @@ class LineWriter {
   /// Waits for the write handed over last, of any writer. Throws the FileFailure of a write
   /// that failed there, which only a fault of the device and no want of room can cause.
   static void WaitForWriteBehind();
+  /// Once the file that Open counted among those writing behind is closed: the last to
+  /// close lets the thread give its buffers back.
+  void LeaveWritingBehind();
   /// Takes the failed write handed over as WriteAll would have, and throws its failure.
   [[noreturn]] void TakeFailedWrite(const WriteBehind::Job& failed);
 
@@ -83,11 +88,13 @@ class LineWriter {
   std::string path_;
   unsigned long long kept_ = 0;  // file length after the last whole piece written
   unsigned long long pieces_written_ = 0;
-  ByteBuffer pending_;        // bytes not yet handed to write(2): whole pieces, then the
-                              // piece being built
-  std::vector<size_t> ends_;  // where each whole piece in pending_ ends
-  bool behind_ = false;       // see SetWritesBehind
-  bool under_quota_ = false;  // a disk quota may apply to the file open
+  ByteBuffer pending_;                 // bytes not yet handed to write(2): whole pieces, then the
+                                       // piece being built
+  std::vector<size_t> ends_;           // where each whole piece in pending_ ends
+  bool behind_ = false;                // see SetWritesBehind
+  bool under_quota_ = false;           // a disk quota may apply to the file open
+  bool writing_behind_ = false;        // the file open is counted in open_behind_
+  static inline int open_behind_ = 0;  // files open that write behind
 };
 
 /// Throws the FileFailure that opening `path` with LineWriter::Open would meet (a link or

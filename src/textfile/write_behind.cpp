@@ -1,12 +1,13 @@
 #include "textfile/write_behind.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <memory>
 #include <system_error>
+
+#include "textfile/signals_blocked.h"
 
 namespace druv {
 namespace {
@@ -23,18 +24,8 @@ void PauseBriefly() {
 
 // Signals go to the thread that hands writes over, whose waits are made to hear them.
 std::thread StartWithSignalsBlocked(WriteBehind* thread, void (WriteBehind::*body)()) {
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);  // a new thread inherits the mask in force
-  std::thread started;
-  try {
-    started = std::thread(body, thread);
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return started;
+  const SignalsBlockedHere blocked;  // a new thread inherits the mask in force
+  return std::thread(body, thread);
 }
 
 std::unique_ptr<WriteBehind>& Instance() {
@@ -111,6 +102,11 @@ void WriteBehind::Start() {
 WriteBehind::Job* WriteBehind::WaitForAll() {
   WaitUntilUnder(1);
   return NewFailure();
+}
+
+void WriteBehind::ReleaseBuffers() {
+  Drain();
+  for (Job& job : jobs_) job.bytes = ByteBuffer();  // what a failure is told from stays
 }
 
 void WriteBehind::WaitUntilUnder(uint64_t most) {

@@ -58,6 +58,8 @@ class WriteBehind {
   Job* WaitForAll();
   /// Waits until every write handed over is done, and tells nothing.
   void Drain() { WaitUntilUnder(1); }
+  /// Drains, and frees the jobs' buffers until they are used again.
+  void ReleaseBuffers();
 
  private:
   static constexpr size_t kJobs = 2;

@@ -145,10 +145,10 @@ TEST(RecordBatch, GivesBackEachRecordAsItWas) {
     batch.Add(record);
   }
   Record copy;
-  std::vector<Record::Line> lines;
+  RecordBatch::Scratch scratch;
   for (size_t i = 0; i < batch.size(); ++i) {
     FillRecipe(std::vector<int>{0, 3, 5, 13, 26}[i], &record);
-    batch.Get(i, &copy, &lines);
+    batch.Get(i, &copy, &scratch);
     EXPECT_EQ(record.all_text(), copy.all_text());
     ASSERT_EQ(record.lines().size(), copy.lines().size());
     for (size_t j = 0; j < record.lines().size(); ++j) {
