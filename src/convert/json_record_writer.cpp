@@ -1,11 +1,26 @@
 #include "convert/json_record_writer.h"
 
+#include <chrono>
 #include <memory>
 #include <system_error>
 
 #include "textfile/signals_blocked.h"
 
 namespace druv {
+namespace {
+
+// How long a thread waiting for another looks again and again before it sleeps: longer
+// than a batch takes to fill or make, so that the threads do not sleep while records come.
+constexpr std::chrono::microseconds kLookingTime{500};
+
+// Lets the other thread of the core, or the bus, have the time of one look.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
 
 JsonRecordWriter::JsonRecordWriter(std::string input_files, std::vector<std::string> input_names,
                                    OriginLog* origins)
@@ -54,10 +69,7 @@ void JsonRecordWriter::Write(Record& record) {
     object.WriteTo(out_);
     return;
   }
-  if (failed_.load(std::memory_order_acquire)) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    std::rethrow_exception(failure_);
-  }
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
   RecordBatch& records = BatchNumber(filling_).records;
   records.Add(record);
   if (records.bytes() >= kBatchBytes) HandOver();
@@ -71,17 +83,51 @@ void JsonRecordWriter::Close() {
   out_.Close();
 }
 
+template <typename Ready>
+void JsonRecordWriter::Await(Ready ready) {
+  constexpr int kLooksPerClockRead = 64;
+  const auto until = std::chrono::steady_clock::now() + kLookingTime;
+  do {
+    for (int i = 0; i < kLooksPerClockRead; ++i) {
+      if (ready()) return;
+      Pause();
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  std::unique_lock<std::mutex> lock(sleep_mutex_);
+  sleepers_.fetch_add(1);
+  // Either Wake sees this sleeper, or `ready` sees the change Wake was called after.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  woken_.wait(lock, ready);
+  sleepers_.fetch_sub(1);
+}
+
+void JsonRecordWriter::Wake() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_relaxed) == 0) return;  // as nearly always
+  // A sleeper that looked before the change holds the lock until it waits.
+  { const std::lock_guard<std::mutex> lock(sleep_mutex_); }
+  woken_.notify_all();
+}
+
+void JsonRecordWriter::ThrowFailure() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::rethrow_exception(failure_);
+}
+
 void JsonRecordWriter::HandOver() {
   RecordBatch::Publish();
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (failure_) std::rethrow_exception(failure_);
-  ++handed_;
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  const uint64_t handed = handed_.load(std::memory_order_relaxed) + 1;
+  handed_.store(handed, std::memory_order_release);
   first_ = false;
-  handed_over_.notify_one();
+  Wake();
   // The next batch to fill is the oldest: it must be written first.
-  written_out_.wait(lock, [this] { return handed_ - written_ < kBatches || failure_; });
-  if (failure_) std::rethrow_exception(failure_);
-  filling_ = handed_;
+  Await([this, handed] {
+    return handed - written_.load(std::memory_order_acquire) < kBatches ||
+           failed_.load(std::memory_order_acquire);
+  });
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  filling_ = handed;
 }
 
 void JsonRecordWriter::Finish() {
@@ -90,9 +136,12 @@ void JsonRecordWriter::Finish() {
   if (!failed_.load(std::memory_order_acquire) && !BatchNumber(filling_).records.empty()) {
     HandOver();
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  written_out_.wait(lock, [this] { return written_ == handed_ || failure_; });
-  if (failure_) std::rethrow_exception(failure_);
+  const uint64_t handed = handed_.load(std::memory_order_relaxed);
+  Await([this, handed] {
+    return written_.load(std::memory_order_acquire) == handed ||
+           failed_.load(std::memory_order_acquire);
+  });
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
 }
 
 void JsonRecordWriter::Stop() {
@@ -102,22 +151,25 @@ void JsonRecordWriter::Stop() {
   } catch (...) {
     // Told by Write or Close; a run that stops for another reason keeps its own.
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  handed_over_.notify_all();
-  made_.notify_all();
+  quit_.store(true, std::memory_order_release);
+  Wake();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
 void JsonRecordWriter::MakeObjects(Maker& maker) {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    handed_over_.wait(lock, [this] { return taken_ < handed_ || quit_; });
-    if (taken_ == handed_) return;
-    const uint64_t number = taken_++;
+    Await([this] {
+      return taken_.load(std::memory_order_relaxed) < handed_.load(std::memory_order_acquire) ||
+             quit_.load(std::memory_order_acquire);
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t number = taken_.load(std::memory_order_relaxed);
+    if (number == handed_.load(std::memory_order_acquire)) {
+      if (quit_.load(std::memory_order_acquire)) return;
+      continue;  // the other maker took it
+    }
+    taken_.store(number + 1, std::memory_order_relaxed);
     Batch& batch = BatchNumber(number);
     // The origins are asked in the order of the records, so under the lock.
     batch.places.clear();
@@ -136,24 +188,24 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         batch.failure = std::current_exception();
       }
     }
-    lock.lock();
-    batch.made = true;
-    made_.notify_one();
+    batch.made.store(true, std::memory_order_release);
+    Wake();
   }
 }
 
 void JsonRecordWriter::WriteObjects() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    made_.wait(lock, [this] {
-      return (written_ < taken_ && BatchNumber(written_).made) || (quit_ && written_ == handed_);
+    const uint64_t number = written_.load(std::memory_order_relaxed);  // written here only
+    Batch& batch = BatchNumber(number);
+    Await([this, &batch, number] {
+      return batch.made.load(std::memory_order_acquire) ||
+             (quit_.load(std::memory_order_acquire) &&
+              number == handed_.load(std::memory_order_acquire));
     });
-    if (written_ == handed_) return;
-    Batch& batch = BatchNumber(written_);
-    const bool failed = failure_ != nullptr;
-    lock.unlock();
+    if (!batch.made.load(std::memory_order_acquire)) return;  // all written, and the end
+    // Only this thread sets the failure.
     std::exception_ptr failure;
-    if (!failed) {
+    if (!failed_.load(std::memory_order_relaxed)) {
       // The objects made before a failure go to the file, as they would have without the
       // threads.
       try {
@@ -166,14 +218,14 @@ void JsonRecordWriter::WriteObjects() {
     batch.records.Clear();
     batch.objects.Clear();
     batch.failure = nullptr;
-    batch.made = false;
-    lock.lock();
-    if (failure && !failure_) {
+    batch.made.store(false, std::memory_order_relaxed);
+    if (failure) {
+      const std::lock_guard<std::mutex> lock(mutex_);
       failure_ = failure;
       failed_.store(true, std::memory_order_release);
     }
-    ++written_;
-    written_out_.notify_one();
+    written_.store(number + 1, std::memory_order_release);
+    Wake();
   }
 }
 

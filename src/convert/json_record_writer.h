@@ -71,7 +71,7 @@ class JsonRecordWriter : public RecordWriter {
     std::vector<std::optional<InputPlace>> places;  // of each record, asked in order
     PieceBlock objects;
     std::exception_ptr failure;  // met while making its objects
-    bool made = false;
+    std::atomic<bool> made = false;
   };
   /// A thread that makes objects, with what it keeps of its own.
   struct alignas(kCacheLine) Maker {
@@ -94,6 +94,15 @@ class JsonRecordWriter : public RecordWriter {
   void MakeObjects(Maker& maker);
   void WriteObjects();
   Batch& BatchNumber(uint64_t number) { return batches_[number % kBatches]; }
+  /// Returns once `ready()` holds. A thread put to sleep takes long to wake on a busy
+  /// machine (longer than a batch takes to fill), so it looks again and again for a
+  /// while first, and sleeps only when nothing came meanwhile.
+  template <typename Ready>
+  void Await(Ready ready);
+  /// Wakes the threads asleep in Await, if any, after a change of what they wait for.
+  void Wake();
+  /// Throws the failure the writer met.
+  [[noreturn]] void ThrowFailure();
 
   std::string input_files_;
   std::vector<std::string> input_names_;
@@ -103,20 +112,21 @@ class JsonRecordWriter : public RecordWriter {
   // Without threads: the object being written.
   PieceBlock object_;
   std::optional<JsonObjects> objects_;
-  // With threads.
+  // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
+  // at by the others without a lock.
   std::array<Batch, kBatches> batches_;
   std::vector<std::unique_ptr<Maker>> makers_;
   uint64_t filling_ = 0;  // the number of the batch being filled: batches handed over before it
-  alignas(kCacheLine) std::mutex mutex_;
-  std::condition_variable handed_over_;  // for the makers
-  std::condition_variable made_;         // for the writer
-  std::condition_variable written_out_;  // for the caller
-  uint64_t handed_ = 0;                  // batches handed over
-  uint64_t taken_ = 0;                   // batches a maker has taken
-  uint64_t written_ = 0;                 // batches written
-  bool quit_ = false;
-  std::exception_ptr failure_;        // the first failure, once written up to it
-  std::atomic<bool> failed_ = false;  // failure_ is set, for a look without the lock
+  alignas(kCacheLine) std::atomic<uint64_t> handed_ = 0;   // batches handed over, by the caller
+  alignas(kCacheLine) std::atomic<uint64_t> written_ = 0;  // batches written, by the writer
+  alignas(kCacheLine) std::mutex mutex_;  // makers take batches, and ask origins, in turn
+  std::atomic<uint64_t> taken_ = 0;       // batches a maker has taken
+  std::atomic<bool> quit_ = false;
+  std::exception_ptr failure_;        // the first failure, once written up to it (under mutex_)
+  std::atomic<bool> failed_ = false;  // failure_ is set
+  alignas(kCacheLine) std::mutex sleep_mutex_;
+  std::condition_variable woken_;
+  std::atomic<int> sleepers_ = 0;  // threads asleep in Await, or about to be
   std::vector<std::thread> threads_;
 };
 
