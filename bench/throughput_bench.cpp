@@ -111,6 +111,12 @@ class Scratch {
     fs::create_hard_link(input, path_ + "/MAIL.TXT");
     std::ofstream(path_ + "/DRUV.CFG") << "0,0,0\r\n";
   }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
   /// Removes what the last command wrote, so every command writes its files afresh and
   /// MM2QBOUT, to which druv appends, does not grow. Then flushes what is left to write on
   /// the machine, so no command is slowed by writing back another's data.
@@ -145,7 +151,10 @@ void PrintRow(const char* what, const Timing& timing, const MailFile& file, cons
 /// Times every command `runs` times on `file`; false when one of them failed.
 bool BenchSize(const MailFile& file, const std::vector<std::string>& options, int runs,
                const std::string& binary, SizeResult* result) {
-  const Scratch scratch(fs::path(file.path).parent_path().string() + "/run", file.path);
+  // A folder of this process's own: two benchmarks over the same data must not clear or
+  // read each other's files.
+  const Scratch scratch(
+      fs::path(file.path).parent_path().string() + "/run-" + std::to_string(getpid()), file.path);
   const std::string dir = scratch.path();
   std::vector<double> druv, sort, convert, floor, wc;
   for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up

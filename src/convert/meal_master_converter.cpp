@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "convert/export_record.h"
 #include "convert/import_file_writer.h"
@@ -27,21 +26,30 @@ constexpr std::array<HeadCategory, 4> kHeadCategories = {{
     {"ground beef", 11},
 }};
 
-constexpr size_t kHeadBytes = 16;  // enough for the longest head category
+// `c` in lower case: only the 26 ASCII letters change, as the case styles change them.
+constexpr char LowerAscii(char c) {
+  return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 static_assert(std::ranges::all_of(kHeadCategories, [](const HeadCategory& h) {
-  return h.text.size() <= kHeadBytes;
+  return std::ranges::all_of(h.text, [](char c) { return LowerAscii(c) == c; });
 }));
 
+// Whether `list` begins with `category` once its letters are lower-cased. Compared byte by
+// byte: nearly every list fails at the first byte of each category.
+bool OpensWith(std::string_view list, std::string_view category) {
+  if (list.size() < category.size()) return false;
+  for (size_t i = 0; i < category.size(); ++i) {
+    if (LowerAscii(list[i]) != category[i]) return false;
+  }
+  return true;
+}
+
 // The first position where a blank of `list` turns into a comma: after a two-word
-// category that opens the list, compared in lower case.
+// category that opens the list.
 size_t CommaScanStart(std::string_view list) {
-  char head[kHeadBytes];
-  const size_t size = std::min(list.size(), kHeadBytes);
-  std::copy_n(list.data(), size, head);
-  ApplyCaseStyleInPlace(CaseStyle::kLower, std::span<char>(head, size));
-  const std::string_view lowered(head, size);
   for (const HeadCategory& category : kHeadCategories) {
-    if (lowered.starts_with(category.text)) return category.scan_from;
+    if (OpensWith(list, category.text)) return category.scan_from;
   }
   return 1;
 }

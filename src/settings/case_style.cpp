@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "settings/settings.h"
@@ -104,9 +105,13 @@ enum Accepts : unsigned {
   kAny = kZero | kOne | kOther,  // the dash of a row, and every column of the last row
 };
 
-bool Matches(unsigned accepts, int value) {
-  const unsigned bit = value == 0 ? kZero : value == 1 ? kOne : kOther;
-  return (accepts & bit) != 0;
+// The class of a setting's value: 0, 1 or the rest, the number of its bit in Accepts.
+constexpr unsigned ClassOf(int value) {
+  return value == 0 ? 0 : value == 1 ? 1 : 2;
+}
+
+constexpr bool Takes(unsigned accepts, unsigned value_class) {
+  return (accepts >> value_class & 1u) != 0;
 }
 
 template <typename Result>
@@ -118,15 +123,30 @@ struct RuleRow {
 };
 
 // Rows are tried from the top; every table ends in an all-kAny row, so one always matches.
-template <typename Result>
-Result Decide(std::span<const RuleRow<Result>> rows, const CaseSettings& s) {
+template <typename Result, std::size_t N>
+constexpr Result Decide(const RuleRow<Result> (&rows)[N], unsigned class1, unsigned class2,
+                        unsigned class3) {
   for (const auto& row : rows) {
-    if (Matches(row.setting1, s.setting1) && Matches(row.setting2, s.setting2) &&
-        Matches(row.setting3, s.setting3)) {
+    if (Takes(row.setting1, class1) && Takes(row.setting2, class2) && Takes(row.setting3, class3)) {
       return row.result;
     }
   }
-  return rows.back().result;
+  return rows[N - 1].result;
+}
+
+// Three settings of three classes each: the rows' result for each of the 27 is worked out
+// once, as a title or keyword line asks for it in every recipe.
+constexpr size_t kSettingClasses = 27;
+
+constexpr size_t TableIndex(const CaseSettings& s) {
+  return 9 * ClassOf(s.setting1) + 3 * ClassOf(s.setting2) + ClassOf(s.setting3);
+}
+
+template <typename Result, std::size_t N>
+constexpr std::array<Result, kSettingClasses> Tabulate(const RuleRow<Result> (&rows)[N]) {
+  std::array<Result, kSettingClasses> table{};
+  for (unsigned i = 0; i < kSettingClasses; ++i) table[i] = Decide(rows, i / 9, i / 3 % 3, i % 3);
+  return table;
 }
 
 using StyleRow = RuleRow<CaseStyle>;
@@ -220,25 +240,32 @@ std::string ApplyCaseStyle(CaseStyle style, std::string_view text) {
 }
 
 CaseStyle TitleRule1(const CaseSettings& s) {
-  return Decide<CaseStyle>(kTitleRule1, s);
+  static constexpr auto kTable = Tabulate(kTitleRule1);
+  return kTable[TableIndex(s)];
 }
 CaseStyle TitleRule2(const CaseSettings& s) {
-  return Decide<CaseStyle>(kTitleRule2, s);
+  static constexpr auto kTable = Tabulate(kTitleRule2);
+  return kTable[TableIndex(s)];
 }
 CaseStyle KeywordRule1(const CaseSettings& s) {
-  return Decide<CaseStyle>(kKeywordRule1, s);
+  static constexpr auto kTable = Tabulate(kKeywordRule1);
+  return kTable[TableIndex(s)];
 }
 CaseStyle KeywordRule2(const CaseSettings& s) {
-  return Decide<CaseStyle>(kKeywordRule2, s);
+  static constexpr auto kTable = Tabulate(kKeywordRule2);
+  return kTable[TableIndex(s)];
 }
 CaseStyle CompuChefKeywordRule(const CaseSettings& s) {
-  return Decide<CaseStyle>(kCompuChefKeywordRule, s);
+  static constexpr auto kTable = Tabulate(kCompuChefKeywordRule);
+  return kTable[TableIndex(s)];
 }
 std::string_view FallbackRule1(const CaseSettings& s) {
-  return Decide<std::string_view>(kFallbackRule1, s);
+  static constexpr auto kTable = Tabulate(kFallbackRule1);
+  return kTable[TableIndex(s)];
 }
 std::string_view FallbackRule2(const CaseSettings& s) {
-  return Decide<std::string_view>(kFallbackRule2, s);
+  static constexpr auto kTable = Tabulate(kFallbackRule2);
+  return kTable[TableIndex(s)];
 }
 
 }  // namespace druv

@@ -19,11 +19,13 @@ namespace scan_detail {
 constexpr unsigned char kHighest = 26;  // the end mark, the highest of the special bytes
 
 #if defined(__SSE2__)
-// Bit i is set where byte i of the 16-byte block is at most kHighest: an unsigned minimum
-// and one compare, where testing for each special byte would take four and three ors.
+// Bit i is set where byte i of the 16-byte block is at most kHighest: a saturating
+// subtraction leaves zero exactly there, where testing for each special byte would take
+// four compares and three ors.
 inline uint64_t Mask16(const char* block) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kHighest)), bytes);
+  const __m128i low =
+      _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(kHighest)), _mm_setzero_si128());
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 }
 #else
@@ -56,20 +58,24 @@ class SpecialByteScan {
   /// Forgets what was seen: the buffer holds new bytes.
   void Reset() { base_ = kNothing; }
   /// The offset of the first special byte in `data[from..size)`, or `size` when there is
-  /// none. `data` must stay the same buffer, unchanged, until Reset.
+  /// none. `data` must stay the same buffer, unchanged, until Reset; the scan reads it from
+  /// the start of the 64-byte block (counted from `data`) that holds `from`.
   size_t Find(const char* data, size_t from, size_t size) {
     while (from < size) {
-      if (from < base_ || from - base_ >= kBlock) {
-        base_ = from;
-        mask_ = LowControlByteMask(data + from);
+      // Blocks start at multiples of 64 into the buffer, so a find tells its block by
+      // masking, and the shift below drops the bytes before it.
+      const size_t block = from & ~(kBlock - 1);
+      if (block != base_) {
+        base_ = block;
+        mask_ = LowControlByteMask(data + block);
       }
-      for (uint64_t ahead = mask_ >> (from - base_); ahead != 0; ahead &= ahead - 1) {
+      for (uint64_t ahead = mask_ >> (from % kBlock); ahead != 0; ahead &= ahead - 1) {
         const size_t found = from + static_cast<size_t>(std::countr_zero(ahead));
         if (found >= size) return size;  // a hit in the padding is no hit
         if (IsSpecial(data[found])) return found;
-        mask_ &= ~(uint64_t{1} << (found - base_));  // other control bytes are text
+        mask_ &= ~(uint64_t{1} << (found % kBlock));  // other control bytes are text
       }
-      from = base_ + kBlock;
+      from = block + kBlock;
     }
     return size;
   }

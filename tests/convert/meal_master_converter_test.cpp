@@ -47,6 +47,10 @@ TEST(MealMasterConverter, KeywordsLines) {
       {"Categories: Ground beef Chili", {0, 0, 0}, "Keywords: ground beef, chili"},
       {"Categories: Ground beefy Chili", {0, 0, 0}, "Keywords: ground beefy, chili"},
       {"Categories: Main dishes Beef", {0, 0, 0}, "Keywords: main dishes, beef"},
+      // The head is compared whatever the case of its letters.
+      {"Categories: MEAT LOAF Beef", {0, 0, 0}, "Keywords: meat loaf, beef"},
+      {"Categories: gROUND bEEF", {1, 1, 0}, "Keywords: GROUND BEEF"},
+      {"Categories: Main", {0, 0, 0}, "Keywords: main"},
       // Commas already there get a blank too, and the blank after them a comma.
       {"Categories: Main dish, Beef", {0, 0, 0}, "Keywords: main dish, , beef"},
       {"Categories: Soups,Beef", {0, 0, 0}, "Keywords: soups, beef"},

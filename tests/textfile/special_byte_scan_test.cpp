@@ -56,7 +56,8 @@ TEST(SpecialByteScan, PassesOverOtherControlBytes) {
 }
 
 // Consecutive finds share the block mask: each must still see only what lies ahead, also
-// once the scan steps back over a block's end, and a Reset forgets a changed buffer.
+// once the scan steps over a block's end or back to an earlier block, and a Reset forgets a
+// changed buffer.
 TEST(SpecialByteScan, KeepsFindingAlongAndForgetsOnReset) {
   std::string buffer(200 + kLineScanPadding, 'x');
   const size_t kLineEnds[] = {3, 4, 63, 64, 65, 127, 190};
@@ -68,6 +69,8 @@ TEST(SpecialByteScan, KeepsFindingAlongAndForgetsOnReset) {
     from = at + 1;
   }
   EXPECT_EQ(200u, scan.Find(buffer.data(), from, 200));
+  EXPECT_EQ(4u, scan.Find(buffer.data(), 4, 200));  // back to an earlier block
+  EXPECT_EQ(65u, scan.Find(buffer.data(), 65, 66));
   EXPECT_EQ(150u, scan.Find(buffer.data(), 150, 150));  // nothing to look at
   buffer[5] = '\n';
   scan.Reset();
