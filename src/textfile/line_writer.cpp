@@ -21,6 +21,9 @@ namespace druv {
 namespace {
 
 constexpr size_t kFlushAt = size_t{256} << 10;  // bytes gathered before a write(2)
+// Room past kFlushAt for the piece that overfills the buffer, built in it before the
+// buffer is written: a record added there does not move the whole buffer to grow it.
+constexpr size_t kPieceRoom = size_t{64} << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 // Room a disk must keep free beyond a write for it to be handed over: far more than the
 // writes under way can take. Below it every write is made on the spot, as a full disk must
@@ -73,7 +76,7 @@ void LineWriter::Open(const std::string& path, Mode mode) {
   }
   pieces_written_ = 0;
   pending_.Clear();
-  pending_.Reserve(kFlushAt + 128);
+  pending_.Reserve(kFlushAt + kPieceRoom);
   ends_.clear();
 }
 
@@ -115,7 +118,7 @@ void LineWriter::FlushFull() {
   // storage, copied there first: nothing is lost should the storage be wanting.
   const std::string_view building = pending_.bytes().substr(whole);
   job->bytes.Clear();
-  job->bytes.Reserve(std::max(kFlushAt + 128, building.size()));
+  job->bytes.Reserve(std::max(kFlushAt + kPieceRoom, building.size()));
   job->bytes.Append(building);
   std::swap(job->bytes, pending_);
   job->bytes.Truncate(whole);
