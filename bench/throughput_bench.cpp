@@ -5,7 +5,9 @@
 // disk, and `wc -l IN`. It prints their medians and spread (slowest minus fastest, over
 // the median), the ratio to the floor, MB/s of input (1 MB = 10^6 bytes), druv's peak
 // resident memory, and druv's two phases apart as its screen dumps mark them; at the end a
-// table of every case, as ratios to the floor of its own input in this run.
+// table of every case, as ratios to the floor of its own input in this run, and what
+// --json costs: the echo and the swaps without and with it, run in turn, as a ratio of
+// their medians.
 //
 // The cases, at 16 MB and 256 MB each: a recipe echo (a third of its lines in recipes);
 // recipe swaps (over 80 % in recipes, every kind, Meal-Master in all its forms with
@@ -133,6 +135,11 @@ class Scratch {
   std::string path_;
 };
 
+// A folder of this process's own beside the input, so two benchmarks can share the inputs.
+std::string ScratchFolderFor(const MailFile& file) {
+  return fs::path(file.path).parent_path().string() + "/run-" + std::to_string(getpid());
+}
+
 // The medians of one input size.
 struct SizeResult {
   double megabytes = 0;
@@ -153,8 +160,7 @@ bool BenchSize(const MailFile& file, const std::vector<std::string>& options, in
                const std::string& binary, SizeResult* result) {
   // A folder of this process's own: two benchmarks over the same data must not clear or
   // read each other's files.
-  const Scratch scratch(
-      fs::path(file.path).parent_path().string() + "/run-" + std::to_string(getpid()), file.path);
+  const Scratch scratch(ScratchFolderFor(file), file.path);
   const std::string dir = scratch.path();
   std::vector<double> druv, sort, convert, floor, wc;
   for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up
@@ -261,6 +267,33 @@ void PrintTargets(const std::vector<CaseResult>& results) {
   }
 }
 
+// The time a run with --json takes against the same run without it. The two alternate
+// on one input, so a change in the machine's load falls on both alike; the cases above
+// are timed one after the other and their ratio wanders with the load.
+bool BenchJsonCost(const char* name, const MailFile& file, int runs, const std::string& binary) {
+  const Scratch scratch(ScratchFolderFor(file), file.path);
+  std::vector<double> plain, json;
+  for (int i = 0; i <= runs; ++i) {  // run 0 is the warm-up
+    scratch.Clear();
+    const DruvRun without = druv::bench::RunDruv(binary, {}, scratch.path(), "MAIL.TXT");
+    scratch.Clear();
+    const DruvRun with = druv::bench::RunDruv(binary, {"--json"}, scratch.path(), "MAIL.TXT");
+    if (!without.cost.ok || !with.cost.ok) {
+      std::fprintf(stderr, "druv failed on %s\n", file.path.c_str());
+      return false;
+    }
+    if (i == 0) continue;
+    plain.push_back(without.cost.seconds);
+    json.push_back(with.cost.seconds);
+  }
+  scratch.Clear();
+  const Timing p = Summarize(plain), j = Summarize(json);
+  std::printf("  %-22s %6.0f MB: %7.1f ms without, %7.1f ms with: %.2fx (target at most 1.3x)\n",
+              name, static_cast<double>(file.counts.bytes) / 1e6, p.median * 1e3, j.median * 1e3,
+              j.median / p.median);
+  return true;
+}
+
 bool HasJsonOption(const std::string& binary) {
   return druv::bench::CommandOutput({binary, "--help"}).find("--json") != std::string::npos;
 }
@@ -302,5 +335,13 @@ int main(int argc, char** argv) {
   }
   PrintTable(cases);
   PrintTargets(cases);
+  if (has_json) {
+    std::printf("\nWhat --json costs: each input run without and with it in turn, medians of %d:\n",
+                options.runs);
+    for (const CaseResult& c : cases) {
+      if (!c.what->options.empty()) continue;  // the echo and the swaps, as they run plain
+      if (!BenchJsonCost(c.what->name, c.file, options.runs, options.druv)) return 1;
+    }
+  }
   return 0;
 }
