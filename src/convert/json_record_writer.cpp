@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "textfile/signals_blocked.h"
+#include "textfile/worker_thread.h"
 
 namespace druv {
 namespace {
@@ -12,13 +13,6 @@ namespace {
 // How long a thread waiting for another looks again and again before it sleeps: longer
 // than a batch takes to fill or make, so that the threads do not sleep while records come.
 constexpr std::chrono::microseconds kLookingTime{500};
-
-// Lets the other thread of the core, or the bus, have the time of one look.
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
 
 }  // namespace
 
@@ -90,7 +84,7 @@ void JsonRecordWriter::Await(Ready ready) {
   do {
     for (int i = 0; i < kLooksPerClockRead; ++i) {
       if (ready()) return;
-      Pause();
+      PauseBriefly();
     }
   } while (std::chrono::steady_clock::now() < until);
   std::unique_lock<std::mutex> lock(sleep_mutex_);

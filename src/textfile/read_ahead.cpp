@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "textfile/signals_blocked.h"
+#include "textfile/worker_thread.h"
 
 namespace druv {
 namespace {
@@ -13,19 +13,6 @@ namespace {
 // How long the user looks for a block before it sleeps: longer than a read of a block
 // from the system's cache takes.
 constexpr std::chrono::microseconds kLookFor{200};
-
-// One turn of a busy wait, kind to the other thread of the core.
-void PauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-std::thread StartWithSignalsBlocked(ReadAhead* reader, void (ReadAhead::*body)()) {
-  // Signals go to the thread that started the reader: the worker blocks them all.
-  const SignalsBlockedHere blocked;
-  return std::thread(body, reader);
-}
 
 }  // namespace
 

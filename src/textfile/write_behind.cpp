@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "textfile/signals_blocked.h"
+#include "textfile/worker_thread.h"
 
 namespace druv {
 namespace {
@@ -15,18 +15,6 @@ namespace {
 // How long a waiter looks for a write to be done before it sleeps: about what the system
 // takes to copy a buffer.
 constexpr std::chrono::microseconds kLookFor{200};
-
-void PauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-// Signals go to the thread that hands writes over, whose waits are made to hear them.
-std::thread StartWithSignalsBlocked(WriteBehind* thread, void (WriteBehind::*body)()) {
-  const SignalsBlockedHere blocked;  // a new thread inherits the mask in force
-  return std::thread(body, thread);
-}
 
 std::unique_ptr<WriteBehind>& Instance() {
   static std::unique_ptr<WriteBehind> instance;

@@ -16,6 +16,7 @@
 namespace druv {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
@@ -128,26 +129,6 @@ TEST(LineWriter, CreatesFilesReadableAndWritableByAllTheUmaskAllows) {
   ASSERT_EQ(0, stat(dir.File("OUT").c_str(), &info));
   EXPECT_EQ(0640u, info.st_mode & 0777u);
 }
-
-// Lets writes past `bytes` fail with EFBIG ("Disk full") in this process while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t old_handler_;
-};
 
 TEST(LineWriter, ReportsAFullDisk) {
   ScratchDir dir;
