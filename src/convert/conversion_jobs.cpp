@@ -17,6 +17,13 @@ constexpr std::chrono::milliseconds kCallerNap{10};
 
 }  // namespace
 
+void ConversionBlock::KeepParts(size_t count) {
+  if (count >= part_lines.size()) return;
+  parts.bytes.Truncate(count == 0 ? 0 : parts.ends[count - 1]);
+  parts.ends.resize(count);
+  part_lines.resize(count);
+}
+
 void ConversionJob::Begin(uint64_t begin) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   begin_ = begin;
@@ -26,14 +33,14 @@ void ConversionJob::Begin(uint64_t begin) {
 }
 
 void ConversionJob::BlockMayBeFull() {
-  if (block_->bytes.size() < ConversionJobs::kBlockBytes) {
+  if (block_->bytes() < ConversionJobs::kBlockBytes) {
     if (cancelled_) throw Cancelled{};
     return;
   }
   std::unique_lock<std::mutex> lock(jobs_->mutex_);
   if (cancelled_) throw Cancelled{};
   made_.push_back(block_);
-  made_bytes_ += block_->bytes.size();
+  made_bytes_ += block_->bytes();
   block_ = jobs_->FreeBlock();
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
@@ -50,9 +57,9 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   stop_ = stop;
   lines_ = lines;
-  if (!block_->empty()) {
+  if (!block_->pieces.empty()) {
     made_.push_back(block_);
-    made_bytes_ += block_->bytes.size();
+    made_bytes_ += block_->bytes();
     block_ = nullptr;
   }
 }
@@ -79,19 +86,19 @@ ConversionJobs::~ConversionJobs() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-PieceBlock* ConversionJobs::FreeBlock() {
+ConversionBlock* ConversionJobs::FreeBlock() {
   if (free_.empty()) {
     blocks_.emplace_back();
-    blocks_.back().bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+    blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
     return &blocks_.back();
   }
-  PieceBlock* block = free_.back();
+  ConversionBlock* block = free_.back();
   free_.pop_back();
   block->Clear();
   return block;
 }
 
-void ConversionJobs::GiveBack(PieceBlock* block) {
+void ConversionJobs::GiveBack(ConversionBlock* block) {
   if (block != nullptr) free_.push_back(block);
 }
 
@@ -148,7 +155,7 @@ void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
   });
   caller_sleeping_ = false;
   for (ConversionJob& job : slots_) {
-    for (PieceBlock* block : job.made_) GiveBack(block);
+    for (ConversionBlock* block : job.made_) GiveBack(block);
     job.made_.clear();
     GiveBack(job.block_);
     job.block_ = nullptr;
@@ -226,7 +233,7 @@ void ConversionJobs::Work(size_t worker) {
   }
 }
 
-void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
+void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
                          const std::function<void()>& waiting,
                          const std::function<void(int64_t lines)>& stretch_done) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -248,7 +255,7 @@ void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
       Await(
           lock, made_, caller_sleeping_, [&] { return job.state_ == ConversionJob::State::kDone; },
           &waiting);
-      for (PieceBlock* block : job.made_) GiveBack(block);
+      for (ConversionBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
@@ -268,9 +275,9 @@ void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
           [&] { return !job.made_.empty() || job.state_ == ConversionJob::State::kDone; },
           &waiting);
       if (job.made_.empty()) break;
-      PieceBlock* block = job.made_.front();
+      ConversionBlock* block = job.made_.front();
       job.made_.pop_front();
-      job.made_bytes_ -= block->bytes.size();
+      job.made_bytes_ -= block->bytes();
       if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
       lock.unlock();
       take(*block);

@@ -18,6 +18,22 @@ namespace druv {
 
 class ConversionJobs;
 
+/// What a job makes of its records, a block at a time: import-file pieces and, for another
+/// writer, the records' parts (RecordPartMaker) with their start lines.
+struct ConversionBlock {
+  PieceBlock pieces;
+  PieceBlock parts;
+  std::vector<int64_t> part_lines;
+  size_t bytes() const { return pieces.bytes.size() + parts.bytes.size(); }
+  void Clear() {
+    pieces.Clear();
+    parts.Clear();
+    part_lines.clear();
+  }
+  /// Keeps the first `count` parts only.
+  void KeepParts(size_t count);
+};
+
 /// A stretch of a sort file that a worker thread converts: from the first recipe start at
 /// or after `from` to the first at or after `to` where the converter is at rest, its
 /// records made into import-file pieces. A recipe start there is where a converter run
@@ -36,8 +52,8 @@ class ConversionJob {
 
   /// The job begins at the recipe start at byte `begin`, or holds none (kNone).
   void Begin(uint64_t begin);
-  /// Where the next record's piece goes.
-  PieceBlock& block() { return *block_; }
+  /// Where the next record goes.
+  ConversionBlock& block() { return *block_; }
   /// Hands the block on once it holds enough, waiting while the caller holds too much of
   /// this job already. Throws Cancelled when the job's work is no longer wanted.
   void BlockMayBeFull();
@@ -60,8 +76,8 @@ class ConversionJob {
   uint64_t to_ = kNone;
   bool begins_at_from_ = false;
   // Made by the worker; the fields below `block_` are shared, under the jobs' mutex.
-  PieceBlock* block_ = nullptr;
-  std::deque<PieceBlock*> made_;  // blocks handed on, in order
+  ConversionBlock* block_ = nullptr;
+  std::deque<ConversionBlock*> made_;  // blocks handed on, in order
   size_t made_bytes_ = 0;
   bool begun_ = false;
   uint64_t begin_ = kNone;
@@ -73,9 +89,9 @@ class ConversionJob {
 
 /// How the sort files are cut into jobs.
 struct ConversionStretches {
-  bool on_workers = true;                  // false: every conversion runs on the calling thread
-  uint64_t bytes = uint64_t{128} << 10;    // of sort file a job is planned to convert
-  size_t read_buffer = size_t{128} << 10;  // of a worker's reader of the sort file
+  bool on_workers = true;                 // false: every conversion runs on the calling thread
+  uint64_t bytes = uint64_t{64} << 10;    // of sort file a job is planned to convert
+  size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
 };
 
 /// Converts a sort file a stretch at a time on worker threads and gives the pieces to the
@@ -85,13 +101,13 @@ class ConversionJobs {
  public:
   using RunJob = std::function<void(ConversionJob& job, size_t worker)>;
 
-  /// Bytes of pieces that fill a block.
-  static constexpr size_t kBlockBytes = size_t{64} << 10;
+  /// Bytes of pieces and records that fill a block.
+  static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{512} << 10;
   static constexpr size_t kWorkers = 3;
   /// Jobs planned ahead of the one the caller takes from.
-  static constexpr size_t kAhead = kWorkers + 2;
+  static constexpr size_t kAhead = kWorkers + 1;
   static constexpr size_t kSlots = kAhead + 1;
 
   /// What the conversions use from now on; the tests that compare the threads with one
@@ -116,7 +132,7 @@ class ConversionJobs {
   /// Gives every block the jobs make, in order, to `take`, and calls `waiting` now and
   /// then while it waits for them; `stretch_done(lines)` after each job taken, with the
   /// lines it read. Throws what a job threw, or what the callbacks throw.
-  void Run(const std::function<void(const PieceBlock&)>& take, const std::function<void()>& waiting,
+  void Run(const std::function<void(ConversionBlock&)>& take, const std::function<void()>& waiting,
            const std::function<void(int64_t lines)>& stretch_done);
 
  private:
@@ -135,8 +151,8 @@ class ConversionJobs {
   template <class Ready>
   void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, bool& sleeping,
              Ready ready, const std::function<void()>* waiting);
-  PieceBlock* FreeBlock();  // under mutex_
-  void GiveBack(PieceBlock* block);
+  ConversionBlock* FreeBlock();  // under mutex_
+  void GiveBack(ConversionBlock* block);
 
   static inline ConversionStretches stretches_;
 
@@ -148,8 +164,8 @@ class ConversionJobs {
   size_t next_to_run_ = 0;   // the slot a worker takes next
   uint64_t next_from_ = 0;   // where the job planned next begins
   bool planned_to_end_ = false;
-  std::deque<PieceBlock> blocks_;  // every block; those free in free_
-  std::vector<PieceBlock*> free_;
+  std::deque<ConversionBlock> blocks_;  // every block; those free in free_
+  std::vector<ConversionBlock*> free_;
   std::mutex mutex_;
   std::condition_variable work_;  // idle workers wait for a job
   std::condition_variable held_;  // workers wait for the caller to take their blocks

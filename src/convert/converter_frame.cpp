@@ -38,9 +38,11 @@ ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, Reco
   }
 }
 
-ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings)
+ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
+                               RecordPartMaker* part_maker)
     : screen_(nullptr),
       setup_(setup),
+      part_maker_(part_maker),
       settings_(settings),
       sort_file_(ConversionJobs::stretches().read_buffer),  // smaller than the file's own
       also_(nullptr),
@@ -106,7 +108,12 @@ void ConverterFrame::WriteThenShowCount(Write write) {
 void ConverterFrame::FlushRecord() {
   ++converted_;
   if (job_ != nullptr) {
-    WriteImportRecord(record_, job_->block());
+    ConversionBlock& block = job_->block();
+    WriteImportRecord(record_, block.pieces);
+    if (part_maker_ != nullptr) {
+      part_maker_->Make(record_, &block.parts);
+      block.part_lines.push_back(record_.start_line());
+    }
     record_.Clear();
     job_->BlockMayBeFull();
     return;
@@ -119,8 +126,8 @@ void ConverterFrame::FlushRecord() {
   record_.Clear();
 }
 
-void ConverterFrame::WritePieces(const PieceBlock& block) {
-  WriteThenShowCount([&] { output_.WritePieces(block); });
+void ConverterFrame::WritePieces(const PieceBlock& block, size_t* ended) {
+  WriteThenShowCount([&] { output_.WritePieces(block, ended); });
 }
 
 void ConverterFrame::Close() {

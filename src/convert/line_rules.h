@@ -3,12 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "console/screen.h"
 #include "convert/conversion_jobs.h"
 #include "convert/converter_frame.h"
+#include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
 
 namespace druv {
@@ -179,29 +181,53 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
 }
 
 /// Converts the whole sort file of `frame` on worker threads, a stretch at a time, and
-/// writes what they make to the output file in order. False when no thread could be had.
+/// writes what they make to the output file in order, and to `also` (one that takes
+/// batches), when given. False when no thread could be had.
 template <typename Converter, size_t N>
 bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
                            const std::array<LineRule<Converter>, N>& rules,
-                           RecordEnd<Converter> ends_record) {
-  const RulesByFirstByte<Converter, N> candidates(rules);
+                           RecordEnd<Converter> ends_record, RecordWriter* also) {
+  std::array<std::unique_ptr<RecordPartMaker>, ConversionJobs::kWorkers> part_makers;
+  if (also != nullptr) {
+    for (std::unique_ptr<RecordPartMaker>& maker : part_makers) {
+      maker = also->NewPartMaker();
+      if (maker == nullptr) return false;
+    }
+  }
   // Each worker keeps its frame, and the room it grew, from one stretch to the next.
   std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
+  const RulesByFirstByte<Converter, N> candidates(rules);
   ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
-    if (!frames[worker]) frames[worker].emplace(setup, frame.settings());
+    if (!frames[worker]) {
+      frames[worker].emplace(setup, frame.settings(), part_makers[worker].get());
+    }
     ConvertStretch(*frames[worker], job, candidates, ends_record);
   });
   if (!jobs.started()) return false;
+  int64_t lines_before = 0;  // of the sort file, before the stretch being written
   jobs.Run(
-      [&](const PieceBlock& block) {
-        frame.WritePieces(block);
+      [&](ConversionBlock& block) {
+        size_t ended = 0;
+        try {
+          frame.WritePieces(block.pieces, &ended);
+        } catch (const FileFailure&) {
+          // The records before the one that did not fit were handed on, one by one.
+          if (also != nullptr) {
+            block.KeepParts(ended);
+            also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
+          }
+          throw;
+        }
+        if (also != nullptr) {
+          also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
+        }
         frame.PresentWhileWaiting();  // the box moves while a large sort file converts
       },
       [&] {
         CheckForStop();
         frame.PresentWhileWaiting();
       },
-      [](int64_t) {});
+      [&](int64_t lines) { lines_before += lines; });
   return true;
 }
 
@@ -215,9 +241,9 @@ void RunConverter(Screen& screen, const ConverterSetup& setup,
                   const std::array<LineRule<Converter>, N>& rules, RecordEnd<Converter> ends_record,
                   RecordWriter* also = nullptr) {
   ConverterFrame frame(screen, setup, also);
-  const bool on_workers = ends_record != nullptr && also == nullptr &&
+  const bool on_workers = ends_record != nullptr &&
                           ConversionJobs::WorthIt(frame.sort_file_size()) &&
-                          RunLineRulesOnWorkers(frame, setup, rules, ends_record);
+                          RunLineRulesOnWorkers(frame, setup, rules, ends_record, also);
   if (!on_workers) {
     Converter converter(frame);
     RunLineRules(frame, converter, rules);
