@@ -257,19 +257,21 @@ void ReadMealMasterBody(Record& record) {
   }
   MealMasterIngredients list(record);
   while (at < lines.size() && is_text(at)) {
-    if (IsBlank(record.text(lines[at]))) {
-      // Empty lines inside the list belong to it when a list line follows them.
-      const size_t next = skip_blanks(at);
-      if (next >= lines.size() || !is_text(next) ||
-          !MealMasterIngredients::IsListLine(record.text(lines[next]))) {
-        break;
-      }
-      for (size_t i = at; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
-      at = next;
+    if (list.Take(record.text(lines[at]))) {
+      record.SetRole(at, Record::Role::kIngredient);
+      ++at;
+      continue;
     }
-    if (!list.Take(record.text(lines[at]))) break;
-    record.SetRole(at, Record::Role::kIngredient);
-    ++at;
+    // No list line takes an empty one. Empty lines inside the list belong to it when a list
+    // line follows them.
+    if (!IsBlank(record.text(lines[at]))) break;
+    const size_t next = skip_blanks(at);
+    if (next >= lines.size() || !is_text(next) ||
+        !MealMasterIngredients::IsListLine(record.text(lines[next]))) {
+      break;
+    }
+    for (size_t i = at; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
+    at = next;
   }
   list.Finish();
 }
