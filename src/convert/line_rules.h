@@ -36,9 +36,9 @@ constexpr bool Matches(Match match, std::string_view marker, std::string_view li
   if (line.size() < marker.size() || (match == Match::kWhole && line.size() != marker.size())) {
     return false;
   }
-  // Nearly every line fails at the first byte, and most of the others (markers that begin
-  // with blanks) at the marker's last one: both are compared before the rest is.
-  if (line[0] != marker.front() || line[marker.size() - 1] != marker.back()) return false;
+  // The lines RulesByFirstByte brings here have the marker's first byte, and the one after
+  // its lead; most of the others fail at the marker's last byte, compared before the rest.
+  if (line[marker.size() - 1] != marker.back()) return false;
   return line.substr(0, marker.size()) == marker;
 }
 
