@@ -47,10 +47,13 @@ bool IsHeading(std::string_view line) {
          !BeginsWithAmount(text);
 }
 
-// Where the first run of two or more blanks in `text` begins, or npos.
+// Where the first run of two or more blanks in `text` begins, or npos. Every such run has
+// a blank at an odd place, so only every second byte is looked at first.
 size_t FindBlankRun(std::string_view text) {
-  for (size_t i = 1; i < text.size(); ++i) {
-    if (text[i] == ' ' && text[i - 1] == ' ') return i - 1;
+  for (size_t i = 1; i < text.size(); i += 2) {
+    if (text[i] != ' ') continue;
+    if (text[i - 1] == ' ') return i - 1;
+    if (i + 1 < text.size() && text[i + 1] == ' ') return i;
   }
   return std::string_view::npos;
 }

@@ -61,7 +61,7 @@ bool IsTerminator(const PlainCollector& collector, std::string_view line) {
 void WriteRecipe(CollectContext& ctx, SortFileId file) {
   ctx.files.Get(file).WriteRaw(ctx.buffer.bytes());
   ctx.buffer.Clear();
-  ctx.tracks.Advance(ctx.input.ScreenForDrawing(), KindOf(file).track);
+  ctx.tracks.Advance(ctx.input.ScreenForMark(), KindOf(file).track);
 }
 
 void SetKindColour(CollectContext& ctx, SortFileId file) {
