@@ -78,7 +78,13 @@ class RulesByFirstByte {
   /// Inline, and small enough for the caller to take in: it runs once for nearly every line.
   [[gnu::always_inline]] const LineRule<Converter>* Find(std::string_view line) const {
     const uint8_t list = ListFor(line);
-    return list == kNone ? nullptr : lists_[list].FirstMatch(line);
+    if (list == kNone) return nullptr;
+    const Candidates& candidates = lists_[list];
+    if (candidates.size == 1) {  // as most are: compared here, without the call
+      const LineRule<Converter>* rule = candidates.rules[0];
+      return Matches(rule->match, rule->marker, line) ? rule : nullptr;
+    }
+    return candidates.FirstMatch(line);
   }
 
  private:
