@@ -120,7 +120,7 @@ class ConversionJobs {
   /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
   /// they are allowed.
   static bool WorthIt(uint64_t size) {
-    return stretches_.on_workers && size >= 4 * stretches_.bytes;
+    return stretches_.on_workers && size >= 16 * stretches_.bytes;
   }
 
   /// Starts `workers` threads (at most kMostWorkers).
