@@ -95,6 +95,7 @@ ConversionBlock* ConversionJobs::FreeBlock() {
   if (free_.empty()) {
     blocks_.emplace_back();
     blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+    blocks_.back().parts.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
     return &blocks_.back();
   }
   ConversionBlock* block = free_.back();

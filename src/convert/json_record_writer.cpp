@@ -35,6 +35,7 @@ void JsonRecordWriter::Open(const std::string& path, bool on_threads) {
   for (Batch& batch : batches_) {
     batch.records.Reserve(kBatchBytes + kBatchBytes / 4);  // with the record that fills it
     batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
+    batch.parts.bytes.Reserve(kPartsBytes);  // swapped with the workers' blocks, room and all
   }
   // Signals go to the thread that runs the conversion, whose waits are made to hear them:
   // the threads started here inherit a mask that blocks them all.

@@ -41,6 +41,8 @@ class JsonRecordWriter : public RecordWriter {
   static constexpr size_t kBatchBytes = size_t{64} << 10;
   static constexpr size_t kBatches = 6;
   static constexpr size_t kMakers = 2;
+  /// Room for the parts that come in a batch from WriteParts.
+  static constexpr size_t kPartsBytes = size_t{48} << 10;
 
   /// `input_files`: the mail the sort files were made from, named in an object's origin
   /// when `origins` does not know the file and line of its recipe among `input_names`.
