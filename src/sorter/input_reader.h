@@ -221,22 +221,28 @@ class InputReader {
 template <class Pass>
 size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most) {
   if (replaying_ || recording_) return 0;
-  // Where the line stored last did not stand in place, as where lines end in LF alone,
-  // those ahead most likely do not either, and looking would cost a scan of each.
-  if (!stored_in_place_) return 0;
+  // The lines ahead most likely end as the line stored last (the current one) did: in
+  // CR LF where it was kept in place, in LF alone where it ended so. Where it was a copy of
+  // a rebuilt line, those ahead may need rebuilding too. A look for the other line end
+  // would fail, and cost a second scan of each line.
+  const bool lf_alone = !stored_in_place_;
+  if (lf_alone && !input_.EndedByLineFeed(current_)) return 0;
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t before_due = next_refresh_ - line_no_ - 1;
   if (before_due <= 0) return 0;
-  size_t stored = 0;
-  input_.PassOverWritten(
+  const size_t stored = input_.PassOverEndedAlike(
       [&](std::string_view line) {
         if (!pass(line)) return false;
-        buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
-        ++stored;
+        // Most mail ends its lines in CR LF: those are laid out as the fast way.
+        if (lf_alone) [[unlikely]] {
+          buffer.Push(line);  // sort files need CR LF: copied with it, as StoreCurrent does
+        } else {
+          buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
+        }
         return true;
       },
-      std::min(most, static_cast<size_t>(before_due)));
-  if (stored != 0) keeping_ = &buffer;
+      std::min(most, static_cast<size_t>(before_due)), lf_alone);
+  if (stored != 0 && !lf_alone) keeping_ = &buffer;
   line_no_ += static_cast<int64_t>(stored);
   return stored;
 }

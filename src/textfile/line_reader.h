@@ -82,6 +82,12 @@ class LineReader {
     }
     return {line.data(), line.size() + 2};
   }
+  /// True when `line`, the line handed out last, stands in the buffer ended by an LF alone,
+  /// as where LF ends lines in a file from a system that ends them so.
+  bool EndedByLineFeed(std::string_view line) const {
+    return lf_ends_line_ && pos_ >= 1 && line.data() + line.size() == buffer_.get() + pos_ - 1 &&
+           buffer_[pos_ - 1] == kLf;
+  }
   /// Passes over the lines ahead, as Next would have handed them out, while `pass(line)`
   /// holds and fewer than `most` are passed; returns how many were passed. It stops short
   /// at a line that needs more than a look at the buffer (a NUL, a line end the buffer
@@ -98,6 +104,11 @@ class LineReader {
     PassOverWritten(pass, most, &run, nullptr);
     return run;
   }
+  /// Like PassOver, but only over lines that stand in the buffer followed by CR LF (as
+  /// WithCrLf finds them) or, with `lf_alone`, by an LF alone where LF ends lines (as
+  /// EndedByLineFeed finds them); returns how many were passed.
+  template <class Pass>
+  size_t PassOverEndedAlike(Pass&& pass, size_t most, bool lf_alone);
   /// The same, the run in `*run`; but when `pass` turns a line down and `refused` is given,
   /// that line is read too, as Next would read it, into `*refused`, and true is returned.
   template <class Pass>
@@ -235,6 +246,25 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
     pos_ = next;
     ++passed;
   }
+  return passed;
+}
+
+template <class Pass>
+size_t LineReader::PassOverEndedAlike(Pass&& pass, size_t most, bool lf_alone) {
+  if (line_open_ || skip_lf_ || (lf_alone && !lf_ends_line_)) return 0;
+  // One loop for both line ends, told apart by values rather than branches, so that `pass`
+  // is made inline in one place only and a CR LF line costs about what it cost before.
+  const size_t end_size = lf_alone ? 1 : 2;
+  const char first_end = lf_alone ? kLf : kCr;
+  size_t passed = 0;
+  for (; passed < most; ++passed) {
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
+    const size_t next = at + end_size;
+    if (next > end_ || buffer_[at] != first_end || buffer_[next - 1] != kLf) break;
+    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    pos_ = next;
+  }
+  if (passed != 0) (lf_alone ? saw_lf_ : saw_cr_) = true;
   return passed;
 }
 
