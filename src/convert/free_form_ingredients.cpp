@@ -47,33 +47,44 @@ bool IsHeading(std::string_view line) {
          !BeginsWithAmount(text);
 }
 
-// Adds the line, trimmed, its runs of blanks (the padding of columns) made one blank each.
-void AddEntry(std::string_view line, Record& record) {
-  record.BeginIngredient();
-  std::string_view rest = TrimBlanks(line);
-  if (rest.find("  ") == std::string_view::npos) {
-    record.AddToIngredient(rest);
-    return;
+// Where the first run of two or more blanks in `text` begins, or npos. Every such run has
+// a blank at an odd place, so only every second byte is looked at first.
+size_t FindBlankRun(std::string_view text) {
+  for (size_t i = 1; i < text.size(); i += 2) {
+    if (text[i] != ' ') continue;
+    if (text[i - 1] == ' ') return i - 1;
+    if (i + 1 < text.size() && text[i + 1] == ' ') return i;
   }
-  while (!rest.empty()) {
-    const size_t blank = rest.find(' ');
-    record.AddToIngredient(rest.substr(0, blank));
-    if (blank == std::string_view::npos) break;
-    record.AddToIngredient(" ");
-    rest = TrimLeadingBlanks(rest.substr(blank));
-  }
+  return std::string_view::npos;
 }
 
-}  // namespace
-
-bool BeginsWithAmount(std::string_view line) {
-  const std::string_view text = TrimLeadingBlanks(line);
+// True when `text` begins with an amount: a digit or a fraction sign.
+bool IsAmount(std::string_view text) {
   if (text.empty()) return false;
   if (text[0] >= '0' && text[0] <= '9') return true;
   for (std::string_view sign : kFractionSigns) {
     if (text.starts_with(sign)) return true;
   }
   return false;
+}
+
+// Adds `text` (with no blank at either end), its runs of blanks (the padding of columns)
+// made one blank each.
+void AddEntry(std::string_view text, Record& record) {
+  record.BeginIngredient();
+  for (;;) {
+    const size_t run = FindBlankRun(text);
+    record.AddToIngredient(text.substr(0, run));
+    if (run == std::string_view::npos) return;
+    record.AddToIngredient(" ");
+    text = TrimLeadingBlanks(text.substr(run));
+  }
+}
+
+}  // namespace
+
+bool BeginsWithAmount(std::string_view line) {
+  return IsAmount(TrimLeadingBlanks(line));
 }
 
 void ReadFreeFormBody(Record& record) {
@@ -102,21 +113,29 @@ void ReadFreeFormBody(Record& record) {
     at = skip_blanks(at + 1);
   }
   if (at >= lines.size() || !BeginsWithAmount(text_of(at))) return;
-  const size_t indent = IndentOf(text_of(at));
+  std::string_view text = text_of(at);
+  size_t line_indent = IndentOf(text);
+  const size_t indent = line_indent;
   for (;;) {
-    AddEntry(text_of(at), record);
+    AddEntry(TrimTrailingBlanks(text.substr(line_indent)), record);
     record.SetRole(at, Record::Role::kIngredient);
     ++at;
-    if (at < lines.size() && is_text(at) &&
-        (BeginsWithAmount(text_of(at)) ||
-         (!IsBlank(text_of(at)) && IndentOf(text_of(at)) > indent))) {
-      continue;
+    if (at < lines.size() && is_text(at)) {
+      // A line that begins with an amount, or stands further in.
+      text = text_of(at);
+      line_indent = IndentOf(text);
+      if (line_indent < text.size() &&
+          (IsAmount(text.substr(line_indent)) || line_indent > indent)) {
+        continue;
+      }
     }
     // After empty lines, a heading with an ingredient right under it goes on the list.
     const size_t heading = skip_blanks(at);
     if (heading + 1 < lines.size() && heading > at && IsHeading(text_of(heading)) &&
         is_text(heading + 1) && BeginsWithAmount(text_of(heading + 1))) {
       at = heading;
+      text = text_of(at);
+      line_indent = IndentOf(text);
       continue;
     }
     break;

@@ -1,6 +1,7 @@
 #include "convert/json_objects.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "textfile/line_text.h"
@@ -12,12 +13,19 @@ constexpr std::string_view kObjectHead = R"({"@context":"https://schema.org","@t
 constexpr std::string_view kStepHead = R"({"@type":"HowToStep","text":)";
 
 // A line drawn across the recipe ("+++++", "=====", "-----"): no step of the directions.
+struct RuleBytes {
+  std::array<bool, 256> is{};
+  constexpr RuleBytes() {
+    for (const char c : std::string_view("-=+~_*")) is[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr RuleBytes kRuleBytes;
+
 bool IsRule(std::string_view text) {
   constexpr size_t kShortest = 3;
-  auto is_rule_byte = [](char c) {
-    return c == '-' || c == '=' || c == '+' || c == '~' || c == '_' || c == '*';
-  };
-  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), is_rule_byte);
+  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), [](char c) {
+           return kRuleBytes.is[static_cast<unsigned char>(c)];
+         });
 }
 
 }  // namespace

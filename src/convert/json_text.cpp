@@ -62,17 +62,45 @@ int HighBytes(const unsigned char* p) {
   return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Stores the sixteen bytes at `p` at `out` and returns a bit for each that a JSON string
-// cannot hold as it stands: below 0x20, 0x7F and above (handled one by one), '"' and '\'.
-int CopyBlock(const unsigned char* p, char* out) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+// A bit for each of the sixteen bytes of `x` that a JSON string cannot hold as it stands:
+// below 0x20, 0x7F and above (handled one by one), '"' and '\'.
+int SpecialBytes(__m128i x) {
   const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(0x20));  // 0x20..0x7E: 0x00..0x5E
   const __m128i outside = _mm_xor_si128(
       _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(0x5E)), shifted), _mm_set1_epi8(-1));
   const __m128i quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
   const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
   return _mm_movemask_epi8(_mm_or_si128(outside, _mm_or_si128(quote, backslash)));
+}
+
+// Stores the sixteen bytes at `p` at `out` and returns SpecialBytes of them.
+int CopyBlock(const unsigned char* p, char* out) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+  return SpecialBytes(x);
+}
+
+// Copies a text of 4 to 15 bytes to `out` when none of its bytes needs a look of its own;
+// false, having stored nothing that counts, when one does. Most keywords and ingredients are
+// that short. The text is read as two stretches of 8 (or 4) bytes that may overlap, as
+// reading past its end is not allowed.
+bool CopyShortPlain(const unsigned char* p, size_t size, char* out) {
+  if (size >= 8) {
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + size - 8));
+    if (SpecialBytes(_mm_unpacklo_epi64(head, tail)) != 0) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), head);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 8), tail);
+    return true;
+  }
+  int32_t head, tail;
+  std::memcpy(&head, p, sizeof head);
+  std::memcpy(&tail, p + size - 4, sizeof tail);
+  const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(head), _mm_cvtsi32_si128(tail));
+  if ((SpecialBytes(both) & 0xFF) != 0) return false;
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + size - 4, &tail, sizeof tail);
+  return true;
 }
 #else
 int HighBytes(const unsigned char* p) {
@@ -85,6 +113,9 @@ int CopyBlock(const unsigned char* p, char* out) {
   int mask = 0;
   for (size_t i = 0; i < kBlock; ++i) mask |= (kSpecial.byte[p[i]] ? 1 : 0) << i;
   return mask;
+}
+bool CopyShortPlain(const unsigned char*, size_t, char*) {
+  return false;
 }
 #endif
 
@@ -163,12 +194,10 @@ char* WriteSpecial(const unsigned char* bytes, size_t size, size_t* at, TextForm
   return std::copy(instead.begin(), instead.end(), out);
 }
 
-}  // namespace
-
-char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  size_t at = 0;
+// Writes the text from `at` on, where a byte that needs a look of its own may stand; those
+// before `at` went out as they stand.
+[[gnu::noinline]] char* WriteFrom(const unsigned char* bytes, size_t size, size_t at,
+                                  TextForm& form, char* out) {
   size_t as_they_stand = 0;  // the bytes from here to `at` went out as they stand
   while (at < size) {
     // Sixteen bytes are stored before they are looked at: the room holds them, and those
@@ -200,6 +229,28 @@ char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
     as_they_stand = at;
   }
   return out;
+}
+
+}  // namespace
+
+char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
+  // Most texts need no escape at all: they are copied here, and the first byte that needs
+  // a look of its own sends the rest to WriteFrom.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  if (size < kBlock) {
+    if (size >= 4 && CopyShortPlain(bytes, size, out)) return out + size;
+    return WriteFrom(bytes, size, 0, form, out);
+  }
+  size_t at = 0;
+  for (; size - at >= kBlock; at += kBlock, out += kBlock) {
+    if (CopyBlock(bytes + at, out) != 0) return WriteFrom(bytes, size, at, form, out);
+  }
+  if (at == size) return out;
+  // The sixteen bytes that end the text, those before `at` stored again over themselves.
+  const size_t back = kBlock - (size - at);
+  if ((CopyBlock(bytes + size - kBlock, out - back) >> back) == 0) return out + (size - at);
+  return WriteFrom(bytes, size, at, form, out);
 }
 
 void AppendJsonText(std::string_view text, bool utf8, std::string* out) {

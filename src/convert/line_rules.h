@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/screen.h"
@@ -34,47 +36,106 @@ constexpr bool Matches(Match match, std::string_view marker, std::string_view li
   if (line.size() < marker.size() || (match == Match::kWhole && line.size() != marker.size())) {
     return false;
   }
-  // Nearly every line fails at the first byte, and most of the others (markers that begin
-  // with blanks) at the marker's last one: both are compared before the rest is.
-  if (line[0] != marker.front() || line[marker.size() - 1] != marker.back()) return false;
+  // The lines RulesByFirstByte brings here have the marker's first byte, and the one after
+  // its lead; most of the others fail at the marker's last byte, compared before the rest.
+  if (line[marker.size() - 1] != marker.back()) return false;
   return line.substr(0, marker.size()) == marker;
 }
 
-/// The rules that may match a line, by its first byte, in the order of the rules: only
-/// these are compared with it. Most lines of a recipe begin with a byte that no marker
-/// begins with, and the others with the first byte of one or two markers.
+/// The rules that may match a line, in the order of the rules: only these are compared
+/// with it. They are found by two of the line's bytes: its first, and the one after the
+/// lead, the run of that first byte that every marker beginning with it opens with (the
+/// blanks of "    ***** " and "    Categories: ", the dashes of "---Start" and "---End").
+/// Most lines of a recipe fail at one of these bytes, the body lines that begin with as
+/// many blanks as a marker too.
 template <typename Converter, size_t N>
 class RulesByFirstByte {
  public:
   explicit RulesByFirstByte(const std::array<LineRule<Converter>, N>& rules) {
     for (const LineRule<Converter>& rule : rules) {
-      if (rule.marker.empty()) {  // it may match any line, the empty one too
-        for (Candidates& list : by_byte_) list.Add(&rule);
-        empty_line_.Add(&rule);
-      } else {
-        by_byte_[static_cast<unsigned char>(rule.marker[0])].Add(&rule);
+      if (rule.marker.empty()) {  // it may match any line: every line is compared with all
+        CompareWithAll(rules);
+        return;
       }
+    }
+    for (const LineRule<Converter>& rule : rules) {
+      uint8_t& group = group_by_first_byte_[Byte(rule.marker, 0)];
+      if (group == kNone) {
+        group = ++groups_used_;
+        groups_[group].lead = LeadOf(rule.marker);
+      } else {
+        groups_[group].lead = std::min(groups_[group].lead, LeadOf(rule.marker));
+      }
+    }
+    for (const LineRule<Converter>& rule : rules) {
+      Group& group = groups_[group_by_first_byte_[Byte(rule.marker, 0)]];
+      uint8_t& list = group.list_by_byte_at_lead[Byte(rule.marker, group.lead)];
+      if (list == kNone) list = ++lists_used_;
+      lists_[list].Add(&rule);
     }
   }
   /// The first rule that matches `line`, or null.
-  /// Inline: it runs once for nearly every line.
+  /// Inline, and small enough for the caller to take in: it runs once for nearly every line.
   [[gnu::always_inline]] const LineRule<Converter>* Find(std::string_view line) const {
-    const Candidates& list =
-        line.empty() ? empty_line_ : by_byte_[static_cast<unsigned char>(line[0])];
-    for (size_t i = 0; i < list.size; ++i) {
-      if (Matches(list.rules[i]->match, list.rules[i]->marker, line)) return list.rules[i];
-    }
-    return nullptr;
+    const uint8_t list = ListFor(line);
+    return list == kNone ? nullptr : lists_[list].FirstMatch(line);
   }
 
  private:
+  static_assert(N < 255, "rule and group numbers are bytes");
+  static constexpr uint8_t kNone = 0;  // no group, no list: no rule may match
+
   struct Candidates {
     std::array<const LineRule<Converter>*, N> rules{};
     size_t size = 0;
     void Add(const LineRule<Converter>* rule) { rules[size++] = rule; }
+    [[gnu::noinline]] const LineRule<Converter>* FirstMatch(std::string_view line) const {
+      for (size_t i = 0; i < size; ++i) {
+        if (Matches(rules[i]->match, rules[i]->marker, line)) return rules[i];
+      }
+      return nullptr;
+    }
   };
-  std::array<Candidates, 256> by_byte_{};
-  Candidates empty_line_;
+  // The rules whose markers begin with one byte.
+  struct Group {
+    size_t lead = 0;  // bytes every marker of the group opens with alike; below each one's size
+    std::array<uint8_t, 256> list_by_byte_at_lead{};  // index in lists_
+  };
+
+  [[gnu::always_inline]] uint8_t ListFor(std::string_view line) const {
+    if (line.empty()) return empty_line_list_;
+    const uint8_t group_index = group_by_first_byte_[Byte(line, 0)];
+    if (group_index == kNone) return kNone;
+    const Group& group = groups_[group_index];
+    if (line.size() <= group.lead) return kNone;  // shorter than every marker of the group
+    return group.list_by_byte_at_lead[Byte(line, group.lead)];
+  }
+
+  static unsigned char Byte(std::string_view text, size_t at) {
+    return static_cast<unsigned char>(text[at]);
+  }
+  // The run of its first byte a marker opens with, short of its last byte.
+  static size_t LeadOf(std::string_view marker) {
+    size_t run = 1;
+    while (run < marker.size() && marker[run] == marker[0]) ++run;
+    return std::min(run, marker.size() - 1);
+  }
+  // With an empty marker among the rules, there is no byte to sort by: every line goes to
+  // one list of all the rules, which Matches tells apart.
+  void CompareWithAll(const std::array<LineRule<Converter>, N>& rules) {
+    group_by_first_byte_.fill(1);
+    groups_[1].lead = 0;
+    groups_[1].list_by_byte_at_lead.fill(1);
+    for (const LineRule<Converter>& rule : rules) lists_[1].Add(&rule);
+    empty_line_list_ = 1;
+  }
+
+  std::array<uint8_t, 256> group_by_first_byte_{};  // index in groups_
+  std::array<Group, N + 1> groups_{};               // [0] unused
+  std::array<Candidates, N + 1> lists_{};           // [0] stays empty
+  uint8_t groups_used_ = 0;
+  uint8_t lists_used_ = 0;
+  uint8_t empty_line_list_ = kNone;  // only an empty marker matches an empty line
 };
 
 /// The frame's main loop: each line of the sort file goes to the first rule that matches,

@@ -1,7 +1,12 @@
 #include "convert/meal_master_ingredients.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textfile/line_text.h"
 
@@ -19,28 +24,63 @@ constexpr char kContinuation = '-';
 constexpr std::string_view kSectionRule = "-----";
 constexpr std::string_view kYieldLabels[] = {"Servings:", "Yield:"};
 
-// What each byte may be in an ingredient's fields: a table, as every byte of the amount
-// and unit fields of every list line is looked up.
-enum FieldBytes : uint8_t { kAmountByte = 1, kUnitByte = 2 };
-struct FieldByteTable {
-  std::array<uint8_t, 256> bits{};
-  constexpr FieldByteTable() {
-    for (int c = 0; c < 256; ++c) {
-      const bool digit = c >= '0' && c <= '9';
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-      if (c == ' ' || digit || c == '/' || c == '.' || c == '-') bits[c] |= kAmountByte;
-      if (c == ' ' || letter) bits[c] |= kUnitByte;
-    }
-  }
-};
-constexpr FieldByteTable kFieldBytes;
+// The columns of a side up to its ingredient's text, one bit each from its first column:
+// the amount field, the blank after it, the unit field, the blank after that.
+constexpr unsigned kAmountColumns = (1u << kAmountWidth) - 1;
+constexpr unsigned kUnitColumns = ((1u << kUnitWidth) - 1) << kUnitOffset;
+constexpr unsigned kBlankColumns = (1u << kAmountWidth) | (1u << (kTextOffset - 1));
+constexpr unsigned kFieldColumns = kAmountColumns | kUnitColumns | kBlankColumns;
+static_assert(kFieldColumns == (1u << kTextOffset) - 1);
 
-// True when every byte of `field` is of `kind`.
-bool AllOf(std::string_view field, FieldBytes kind) {
-  for (char c : field) {
-    if ((kFieldBytes.bits[static_cast<unsigned char>(c)] & kind) == 0) return false;
+// What the columns up to an ingredient's text hold: a bit for each that is a blank, that
+// may be in an amount (a digit, '/', '.' or '-'), that may be in a unit (a letter).
+struct ColumnKinds {
+  unsigned blank = 0;
+  unsigned amount = 0;
+  unsigned letter = 0;
+};
+
+#if defined(__SSE2__)
+// All the columns are looked at at once, as every list line has them looked at. Reads the
+// twelve bytes from `first` on (the first byte of the text too), which must be there.
+ColumnKinds KindsOf(const char* first) {
+  int32_t last;
+  std::memcpy(&last, first + 8, sizeof last);
+  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                                       _mm_cvtsi32_si128(last));
+  auto in_range = [](__m128i bytes, char low, char count) {  // low to low + count, unsigned
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(count)), shifted));
+  };
+  ColumnKinds kinds;
+  kinds.blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  kinds.amount = static_cast<unsigned>(in_range(x, '-', '9' - '-'));  // "-./0123456789"
+  kinds.letter =
+      static_cast<unsigned>(in_range(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z' - 'a'));
+  return kinds;
+}
+#else
+ColumnKinds KindsOf(const char* first) {
+  ColumnKinds kinds;
+  for (size_t i = 0; i < kTextOffset; ++i) {
+    const char c = first[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    kinds.blank |= (c == ' ' ? 1u : 0u) << i;
+    kinds.amount |= (c >= '-' && c <= '9' ? 1u : 0u) << i;
+    kinds.letter |= (letter ? 1u : 0u) << i;
   }
-  return true;
+  return kinds;
+}
+#endif
+
+// The field of `count` columns from `offset` on that `filled` (a bit for each column that is
+// no blank) shows, without its leading and trailing blanks.
+std::string_view Field(const char* first, unsigned filled, size_t offset, size_t count) {
+  const unsigned bits = filled & (((1u << count) - 1) << offset);
+  if (bits == 0) return {};
+  const auto begin = static_cast<size_t>(__builtin_ctz(bits));
+  const auto end = static_cast<size_t>(32 - __builtin_clz(bits));
+  return {first + begin, end - begin};
 }
 
 // One ingredient's fields, as written.
@@ -52,28 +92,40 @@ struct Fields {
 
 // The ingredient that starts at `side` (0-based) of `line`, its text ending at `text_end`;
 // false when the columns hold no ingredient.
-bool ReadFields(std::string_view line, size_t side, size_t text_end, Fields* fields) {
+[[gnu::always_inline]] inline bool ReadFields(std::string_view line, size_t side, size_t text_end,
+                                              Fields* fields) {
   if (line.size() <= side + kTextOffset) return false;
-  const std::string_view amount = line.substr(side, kAmountWidth);
-  const std::string_view unit = line.substr(side + kUnitOffset, kUnitWidth);
-  if (line[side + kAmountWidth] != ' ' || line[side + kTextOffset - 1] != ' ') return false;
-  if (!AllOf(amount, kAmountByte) || !AllOf(unit, kUnitByte)) return false;
-  fields->amount = TrimBlanks(amount);
-  fields->unit = TrimBlanks(unit);
+  const char* const first = line.data() + side;
+  const ColumnKinds kinds = KindsOf(first);
+  const unsigned fit =
+      (kinds.amount & kAmountColumns) | (kinds.letter & kUnitColumns) | kinds.blank;
+  if ((fit & kFieldColumns) != kFieldColumns || (kinds.blank & kBlankColumns) != kBlankColumns) {
+    return false;
+  }
+  fields->amount = Field(first, ~kinds.blank, 0, kAmountWidth);
+  fields->unit = Field(first, ~kinds.blank, kUnitOffset, kUnitWidth);
   fields->text = TrimBlanks(line.substr(side + kTextOffset, text_end - side - kTextOffset));
   return !fields->text.empty() || !fields->amount.empty();
 }
 
-// Adds "1 c Flour" to the record: the fields that are there, parted by one blank.
+// Adds "1 c Flour" to the record: the fields that are there, parted by one blank. Fields
+// that one blank parts in the line already go in as one stretch of it.
 void AddEntry(const Fields& fields, Record& record) {
   record.BeginIngredient();
-  bool first = true;
+  std::string_view run;  // the fields not added yet, as the line holds them
   for (std::string_view part : {fields.amount, fields.unit, fields.text}) {
     if (part.empty()) continue;
-    if (!first) record.AddToIngredient(" ");
-    record.AddToIngredient(part);
-    first = false;
+    if (run.empty()) {
+      run = part;
+    } else if (part.data() == run.data() + run.size() + 1) {
+      run = std::string_view(run.data(), run.size() + 1 + part.size());
+    } else {
+      record.AddToIngredient(run);
+      record.AddToIngredient(" ");
+      run = part;
+    }
   }
+  record.AddToIngredient(run);
 }
 
 // The name of a section line ("-----FILLING-----" gives FILLING), or empty.
@@ -89,8 +141,11 @@ std::string_view SectionName(std::string_view line) {
 }
 
 // Reads both sides of a list line; false when the line is none. A first side left empty
-// (a continuation of the second side alone) comes back with no fields.
-bool ReadLine(std::string_view line, Fields* first, Fields* second, bool* two_sides) {
+// (a continuation of the second side alone) comes back with no fields. This and ReadFields
+// are made part of their callers, as every list line is read through them: calls cost
+// about 2 % of making the objects.
+[[gnu::always_inline]] inline bool ReadLine(std::string_view line, Fields* first, Fields* second,
+                                            bool* two_sides) {
   *two_sides = line.size() > kSecondColumn - 1 + kTextOffset && line[kSecondColumn - 2] == ' ' &&
                ReadFields(line, kSecondColumn - 1, line.size(), second);
   if (*two_sides && TrimBlanks(line.substr(0, kSecondColumn - 1)).empty()) {
@@ -114,7 +169,6 @@ bool MealMasterIngredients::Take(std::string_view line) {
     record_.BeginIngredient();
     record_.AddToIngredient(name);
     if (!name.ends_with(':')) record_.AddToIngredient(":");
-    section_first_ = record_.ingredients().size();
     has_last_[0] = has_last_[1] = false;
     return true;
   }
@@ -135,7 +189,8 @@ bool MealMasterIngredients::Take(std::string_view line) {
       last_[side] = record_.ingredients().size();
       has_last_[side] = true;
       AddEntry(fields, record_);
-      sides_.push_back(static_cast<uint8_t>(side));
+      if (side == 1 && sides_.empty()) sided_first_ = last_[side];
+      if (!sides_.empty() || side == 1) sides_.push_back(static_cast<uint8_t>(side));
     }
   }
   return true;
@@ -143,8 +198,9 @@ bool MealMasterIngredients::Take(std::string_view line) {
 
 void MealMasterIngredients::EndSection() {
   // The entries went in as the lines gave them; the second side's move behind the first's.
-  const std::span<Record::Span> entries = record_.ingredient_order().subspan(section_first_);
-  if (std::find(sides_.begin(), sides_.end(), 1) != sides_.end()) {
+  // Those before the section's first second-side entry are all of the first side.
+  if (!sides_.empty()) {
+    const std::span<Record::Span> entries = record_.ingredient_order().subspan(sided_first_);
     std::vector<Record::Span> order;
     order.reserve(entries.size());
     for (uint8_t side : {0, 1}) {
@@ -205,19 +261,21 @@ void ReadMealMasterBody(Record& record) {
   }
   MealMasterIngredients list(record);
   while (at < lines.size() && is_text(at)) {
-    if (IsBlank(record.text(lines[at]))) {
-      // Empty lines inside the list belong to it when a list line follows them.
-      const size_t next = skip_blanks(at);
-      if (next >= lines.size() || !is_text(next) ||
-          !MealMasterIngredients::IsListLine(record.text(lines[next]))) {
-        break;
-      }
-      for (size_t i = at; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
-      at = next;
+    if (list.Take(record.text(lines[at]))) {
+      record.SetRole(at, Record::Role::kIngredient);
+      ++at;
+      continue;
     }
-    if (!list.Take(record.text(lines[at]))) break;
-    record.SetRole(at, Record::Role::kIngredient);
-    ++at;
+    // No list line takes an empty one. Empty lines inside the list belong to it when a list
+    // line follows them.
+    if (!IsBlank(record.text(lines[at]))) break;
+    const size_t next = skip_blanks(at);
+    if (next >= lines.size() || !is_text(next) ||
+        !MealMasterIngredients::IsListLine(record.text(lines[next]))) {
+      break;
+    }
+    for (size_t i = at; i < next; ++i) record.SetRole(i, Record::Role::kIngredient);
+    at = next;
   }
   list.Finish();
 }

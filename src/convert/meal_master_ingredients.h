@@ -17,10 +17,7 @@ namespace druv {
 /// "-" goes on the ingredient before it, in its column.
 class MealMasterIngredients {
  public:
-  explicit MealMasterIngredients(Record& record)
-      : record_(record), section_first_(record.ingredients().size()) {
-    sides_.reserve(kUsualEntries);  // one allocation for a list, not one each time it doubles
-  }
+  explicit MealMasterIngredients(Record& record) : record_(record) {}
 
   /// Takes the next line of the list; false when the line is no line of a list, which
   /// leaves everything as it was.
@@ -35,11 +32,9 @@ class MealMasterIngredients {
   /// Ends a section: its first column's entries, then its second's.
   void EndSection();
 
-  static constexpr size_t kUsualEntries = 64;
-
   Record& record_;
-  size_t section_first_;        // the section's first entry
-  std::vector<uint8_t> sides_;  // the side of each entry of the section: 0 or 1
+  size_t sided_first_ = 0;      // the section's first entry of the second side
+  std::vector<uint8_t> sides_;  // the side of each entry from sided_first_ on: 0 or 1
   size_t last_[2] = {0, 0};     // the entry last added on each side, for continuations
   bool has_last_[2] = {false, false};
 };

@@ -12,19 +12,23 @@ namespace druv {
 
 namespace {
 
+constexpr std::array<LineStart, 2> EndsOf(const BlockMarkers& block) {
+  return {block.ends[0], block.ends[1]};
+}
+
 // clang-format off
 constexpr PlainCollector kPlainCollectors[] = {
     // start, end lines, fault line, second line;
     // empty line after the end line, error screen, sort file
-    {RecipeStart::kCompuChef, kCompuChefBlock.ends, "--- ", "",
+    {RecipeStart::kCompuChef, EndsOf(kCompuChefBlock), "--- ", "",
      true,  ErrorScreenId::kCompuChef, SortFileId::kCompChef},
-    {RecipeStart::kMrs,       kMrsBlock.ends,       "",     "",
+    {RecipeStart::kMrs,       EndsOf(kMrsBlock),       "",     "",
      false, ErrorScreenId::kMrs,       SortFileId::kMrsMast},
-    {RecipeStart::kOther,     kOtherBlock.ends,     "",     "",
+    {RecipeStart::kOther,     EndsOf(kOtherBlock),     "",     "",
      false, ErrorScreenId::kOther,     SortFileId::kOther},
-    {RecipeStart::kStevens,   kStevensBlock.ends,   "",     "%%%%%  ",
+    {RecipeStart::kStevens,   EndsOf(kStevensBlock),   "",     "%%%%%  ",
      false, ErrorScreenId::kStevens,   SortFileId::kStevens},
-    {RecipeStart::kVittles,   kVittlesBlock.ends,   "",     "",
+    {RecipeStart::kVittles,   EndsOf(kVittlesBlock),   "",     "",
      false, ErrorScreenId::kVittles,   SortFileId::kVittles},
 };
 // clang-format on
@@ -46,8 +50,8 @@ static_assert(EveryPlainStartHasItsRow(),
               "a start in kPlainStarts (collector.h) has no row in kPlainCollectors: add one");
 
 bool IsTerminator(const PlainCollector& collector, std::string_view line) {
-  for (std::string_view end : collector.terminators) {
-    if (BeginsWith(line, end)) return true;
+  for (const LineStart& end : collector.terminators) {
+    if (end.Begins(line)) return true;
   }
   return false;
 }
@@ -57,7 +61,7 @@ bool IsTerminator(const PlainCollector& collector, std::string_view line) {
 void WriteRecipe(CollectContext& ctx, SortFileId file) {
   ctx.files.Get(file).WriteRaw(ctx.buffer.bytes());
   ctx.buffer.Clear();
-  ctx.tracks.Advance(ctx.input.ScreenForDrawing(), KindOf(file).track);
+  ctx.tracks.Advance(ctx.input.ScreenForMark(), KindOf(file).track);
 }
 
 void SetKindColour(CollectContext& ctx, SortFileId file) {
@@ -95,14 +99,14 @@ CollectResult CollectPlain(const PlainCollector& collector, CollectContext& ctx)
     // after the start line is examined on its own where it must begin the recipe.
     if (buffer.size() > 1 || collector.second_line.empty()) {
       const auto is_body = [&collector](std::string_view line) {
-        return !BeginsWith(line, collector.fault_marker) && !IsTerminator(collector, line);
+        return !collector.fault_marker.Begins(line) && !IsTerminator(collector, line);
       };
       ctx.input.StoreLinesAhead(buffer, is_body, kMaxRecipeLines - buffer.size());
     }
     if (!ctx.input.ReadInputLine()) return CollectResult::InputEnded();
 
     std::string_view line = ctx.input.current();
-    if (BeginsWith(line, collector.fault_marker)) {
+    if (collector.fault_marker.Begins(line)) {
       return CollectResult::Fault(collector.screen, ctx.input.line_no());
     }
     if (buffer.size() == 1 && !collector.second_line.empty() &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -79,13 +80,31 @@ constexpr bool IsBlankLine(std::string_view line) {
 /// when that line is blank. Needs a line stored.
 void EndWithBlankLine(RecipeBuffer& buffer);
 
+/// A text that a line begins with, asked of every line of a recipe. Its first byte that is
+/// not a blank is compared first: the body lines of a kind whose markers begin with
+/// blanks, as CompuChef's do, begin with blanks too.
+struct LineStart {
+  // Not explicit: in the tables a text stands for it.
+  constexpr LineStart(std::string_view text)
+      : text(text),
+        tell(std::min(text.find_first_not_of(' '), text.empty() ? 0 : text.size() - 1)) {}
+  constexpr LineStart(const char* text) : LineStart(std::string_view(text)) {}
+  /// False for every line when the text is empty.
+  bool Begins(std::string_view line) const {
+    return !text.empty() && line.size() >= text.size() && line[tell] == text[tell] &&
+           line.starts_with(text);
+  }
+  std::string_view text;
+  size_t tell;  // the byte compared first
+};
+
 /// A collector that keeps its lines as read: CompuChef, MRS, Other, Stevens, Vittles.
 struct PlainCollector {
   RecipeStart start;
-  std::array<std::string_view, 2> terminators;  // the end line begins with one ("" = unused)
-  std::string_view fault_marker;                // a line beginning with it ends the run ("" = none)
-  std::string_view second_line;  // the line after the marker must begin with it ("" = any)
-  bool empty_line_after_end;     // an empty line follows the end line in the file
+  std::array<LineStart, 2> terminators;  // the end line begins with one ("" = unused)
+  LineStart fault_marker;                // a line beginning with it ends the run ("" = none)
+  std::string_view second_line;          // the line after the marker must begin with it ("" = any)
+  bool empty_line_after_end;             // an empty line follows the end line in the file
   ErrorScreenId screen;
   SortFileId file;  // its colour and track are the file's (kRecipeKinds)
 };

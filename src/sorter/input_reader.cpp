@@ -111,8 +111,9 @@ void InputReader::Refresh() {
   console_.Refresh();
 }
 
-Screen& InputReader::ScreenForDrawing() {
-  ShowCount();
+Screen& InputReader::ScreenForMark() {
+  // Drawing the counter for each recipe would cost more than the rest of writing it.
+  marked_at_ = count();
   return console_.screen();
 }
 
@@ -130,6 +131,8 @@ void InputReader::ShowCount() noexcept {
   const int64_t lines = count();
   if (shown_ == lines) return;
   Screen& screen = console_.screen();
+  // Drawn after every read, the counter would have been drawn before any mark drawn since.
+  const Cursor after_mark = screen.cursor();
   if (pending_line_ == lines) {  // no line was read since the colour changed
     const int fg = screen.fg();
     const int bg = screen.bg();
@@ -139,6 +142,7 @@ void InputReader::ShowCount() noexcept {
   } else {
     counter_.Show(screen, lines);
   }
+  if (marked_at_ == lines) screen.Locate(after_mark.row, after_mark.col);
   shown_ = lines;
 }
 

@@ -24,7 +24,7 @@ constexpr size_t kLineHeadBytes = 1024;
 
 /// The one read of the input in the sort phase: keeps the current line and the count of
 /// lines read, and shows the count. The screen shows the exact count whenever it is
-/// presented and before anything else is drawn on it, as if it were drawn after every read.
+/// presented, and at the end of the phase, as if it were drawn after every read.
 /// The input is one file or several read in turn; a read finds nothing left at the end of
 /// each, and OpenNextFile goes on with the next. The lines a recipe took since its start
 /// can be recorded and read again, as if the recipe had never started.
@@ -126,13 +126,16 @@ class InputReader {
   int64_t line_no() const { return line_no_ - file_first_; }
   /// Lines read so far, of all files; a line read again is not counted again.
   int64_t count() const { return line_no_ > furthest_ ? line_no_ : furthest_; }
-  /// The screen for a collector to draw on, the counter brought up to date first.
-  Screen& ScreenForDrawing();
+  /// The screen for a collector to draw its recipe's mark on. The counter is not brought
+  /// up to date first, as it would be if drawn after every read: a mark stands apart from
+  /// it, and ShowCount leaves the cursor where the mark did.
+  Screen& ScreenForMark();
   /// Sets the colour the next lines are read in, as a collector does for its recipe. The
   /// count of the lines read so far is still drawn in the colour they were read in, when
   /// it is drawn; drawing it here would be drawn over before it is seen.
   void SetColour(int fg, int bg);
-  /// Draws the count of lines read unless the screen shows it already.
+  /// Draws the count of lines read unless the screen shows it already. When a mark was
+  /// drawn after the last line was read, the cursor stays where the mark left it.
   void ShowCount() noexcept;
 
   /// A cleared text to build the rewrite of the current line in; current() stays readable
@@ -150,8 +153,8 @@ class InputReader {
     ++line_no_;
     // Drawing and presenting the counter after every line would cost more than reading
     // it. It is drawn every counter_stride_ lines and after every wait for the file, so it
-    // climbs as fast as the file comes, and then presented; ScreenForDrawing and the end
-    // of the phase bring it up to date before anything else is drawn or shown.
+    // climbs as fast as the file comes, and then presented; the end of the phase brings
+    // it up to date.
     if (line_no_ >= next_refresh_ || input_.blocks_read() != blocks_seen_) Refresh();
     current_replayed_ = false;
     return true;
@@ -188,8 +191,9 @@ class InputReader {
   int64_t counter_stride_;
   std::string_view current_;  // into the reader's buffer, or into rewritten_
   int64_t line_no_ = 0;
-  int64_t next_refresh_;  // the line after which the counter is shown and presented
-  int64_t shown_ = 0;     // the count the screen shows
+  int64_t next_refresh_;    // the line after which the counter is shown and presented
+  int64_t shown_ = 0;       // the count the screen shows
+  int64_t marked_at_ = -1;  // count() when ScreenForMark was last asked for
   // The colour the lines up to pending_line_ were read in, when it has changed since.
   int64_t pending_line_ = -1;
   int pending_fg_ = 0;

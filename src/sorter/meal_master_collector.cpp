@@ -130,9 +130,12 @@ void RewriteByPosition(InputReader& input, size_t stored) {
 // nothing: "-----FILLING-----", "-----FILLING---", "----- FILLING". A line that names the
 // program is a start line instead.
 bool IsSectionLine(std::string_view line) {
-  return BeginsWith(line, kSectionRule) &&
-         line.find_first_not_of("- ", kSectionRule.size()) != std::string_view::npos &&
-         line.find(kProgramName) == std::string_view::npos;
+  if (!BeginsWith(line, kSectionRule)) return false;
+  // A loop of its own: find_first_not_of looks each byte up in its set.
+  const std::string_view rest = line.substr(kSectionRule.size());
+  const bool named =
+      std::any_of(rest.begin(), rest.end(), [](char c) { return c != '-' && c != ' '; });
+  return named && line.find(kProgramName) == std::string_view::npos;
 }
 
 // A line of five or more dashes and nothing else but trailing blanks.

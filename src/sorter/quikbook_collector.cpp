@@ -1,5 +1,6 @@
 #include "sorter/quikbook_collector.h"
 
+#include <array>
 #include <string>
 
 #include "console/screen.h"
@@ -60,8 +61,21 @@ void RewriteKeywords(InputReader& input, CaseStyle style) {
   input.CommitRewrite();
 }
 
+// The bytes that the markers above begin with: a line beginning with any other is plain.
+constexpr std::array<bool, 256> kMarkerFirstBytes = [] {
+  std::array<bool, 256> first{};
+  for (const LabelledLine& labelled : {kTitleLine, kKeywordsLine}) {
+    for (std::string_view marker : labelled.markers)
+      first[static_cast<unsigned char>(marker[0])] = true;
+  }
+  for (const EndLine& end : kEndLines) first[static_cast<unsigned char>(end.marker[0])] = true;
+  return first;
+}();
+
 // A line that is neither rewritten nor an end line: stored as read.
 bool IsPlainLine(std::string_view line) {
+  // Asked of every line of a recipe, most of which the first byte tells.
+  if (line.empty() || !kMarkerFirstBytes[static_cast<unsigned char>(line[0])]) return true;
   if (IsLabelled(line, kTitleLine) || IsLabelled(line, kKeywordsLine)) return false;
   for (const EndLine& end : kEndLines) {
     if (BeginsWith(line, end.marker)) return false;

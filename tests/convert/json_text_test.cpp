@@ -67,6 +67,20 @@ TEST(JsonText, EscapesAndCodePage) {
   }
 }
 
+// Texts are copied in stretches of 4, 8 and 16 bytes that may overlap: a text with nothing
+// to escape comes out as it stands whatever its length, and nothing is written past it.
+TEST(JsonText, PlainTextsOfEveryLengthStandAsTheyAre) {
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += static_cast<char>('A' + i % 26 + (i / 26) * 32);
+    std::string out(JsonTextRoom(size) + 1, '#');
+    TextForm form = TextForm::Settled(true);
+    const char* end = WriteJsonText(text, form, out.data());
+    ASSERT_EQ(text, std::string_view(out.data(), static_cast<size_t>(end - out.data()))) << size;
+    EXPECT_EQ('#', out.back()) << size;
+  }
+}
+
 // Texts are looked at sixteen bytes at a time: a byte to escape is found wherever it stands.
 TEST(JsonText, FindsWhatToEscapeAtEveryPlace) {
   for (size_t size = 1; size <= 40; ++size) {

@@ -81,6 +81,29 @@ TEST(PlainCollectors, ABlankLastLineBecomesTheBlankAndTextStaysBeforeIt) {
   }
 }
 
+// The first non-blank byte is compared first; the answer is that of a plain comparison.
+TEST(LineStart, BeginsAsTheTextDoes) {
+  const struct {
+    std::string_view text, line;
+    bool begins;
+  } cases[] = {
+      {"    *** Recipe ", "    *** Recipe Via", true},
+      {"    *** Recipe ", "    *** recipe Via", false},  // the byte compared first agrees
+      {"    *** Recipe ", "    1 c  flour", false},
+      {"    *** Recipe ", "    *** Recipe", false},  // shorter than the text
+      {" --- ", " --- tear", true},
+      {" --- ", "  --- ", false},
+      {"--- ", "--- ", true},
+      {"  ", "   x", true},  // blanks alone
+      {"  ", " x", false},
+      {"", "", false},  // an empty text matches no line
+      {"", "--- ", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.begins, LineStart(c.text).Begins(c.line)) << '"' << c.text << "\" in \"" << c.line;
+  }
+}
+
 TEST(PlainCollectors, NearMissTerminatorsAreRecipeLines) {
   struct {
     std::string_view marker, second, near_miss, terminator;

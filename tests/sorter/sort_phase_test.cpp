@@ -155,10 +155,13 @@ TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
   const struct {
     std::string_view what;
     std::string input;
+    bool lines_after_last_mark = false;  // the cursor stands after the counter at the end
   } kCases[] = {
       {"mixed mail", mixed},
       {"many strides", many},
       {"ends on a recipe's end line", many + Crlf({"---Start", "x", "", "---End"})},
+      {"fault just after a recipe",
+       many + Crlf({"---Start", "x", "", "---End", "    **********", "x", "--- oops"}), true},
       {"ends inside a recipe", many + Crlf({"---Start", "x", "y"})},
       {"ends on a recipe's start line", many + Crlf({"---Start"})},
       {"ends on a Meal-Master recipe set in colour at its end",
@@ -195,6 +198,12 @@ TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
         EXPECT_EQ(eager.files, lazy.files) << what;
         EXPECT_EQ(eager.fault, lazy.fault) << what;
         EXPECT_EQ(eager.screen.cursor(), lazy.screen.cursor()) << what;
+        if (c.lines_after_last_mark) {
+          EXPECT_EQ(1, lazy.screen.cursor().row) << what;
+          EXPECT_EQ(44 + static_cast<int>(std::to_string(lazy.lines).size()),
+                    lazy.screen.cursor().col)
+              << what;
+        }
         EXPECT_EQ(eager.screen.fg(), lazy.screen.fg()) << what;
         for (int row = 1; row <= Screen::kRows; ++row) {
           for (int col = 1; col <= Screen::kCols; ++col) {
