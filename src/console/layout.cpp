@@ -27,6 +27,8 @@ constexpr MarkPlace kMarkPlaces[] = {
     {81, 0, 0, false},   {161, 1, 80, false}, {241, 2, 160, false},
     {308, 0, 227, true}, {388, 1, 307, true}, {468, 2, 387, true},
 };
+// The first counter past a full second pass: it draws no mark.
+constexpr int64_t kNoMarkFrom = kMarkPlaces[std::size(kMarkPlaces) - 1].below;
 
 constexpr int kLineCounterRow = 1;
 constexpr int kLineCounterColumn = 25;
@@ -56,6 +58,8 @@ void ProgressTracks::DrawLabels(Screen& screen) const {
 
 void ProgressTracks::Advance(Screen& screen, Track track) {
   int64_t c = ++counters_[Index(track)];
+  // Past a full second pass, as most recipes of a long run are, the recipe is only counted.
+  if (c >= kNoMarkFrom) return;
   const TrackLook& look = LookOf(track);
   for (const MarkPlace& place : kMarkPlaces) {
     if (c >= place.below) continue;
@@ -64,7 +68,6 @@ void ProgressTracks::Advance(Screen& screen, Track track) {
     screen.WriteLine(std::string_view(&glyph, 1));
     return;
   }
-  // A full second pass: the recipe is still counted, only no mark is drawn.
 }
 
 int64_t ProgressTracks::Count(Track track) const {
