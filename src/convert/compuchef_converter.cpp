@@ -43,6 +43,8 @@ constexpr std::array<CategoryField, 3> kCategoryFields = {{{17, 16}, {33, 16}, {
 class CompuChefConverter {
  public:
   explicit CompuChefConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// As a fresh one: a stretch of the sort file may begin here.
+  bool AtRest() const { return !in_record_; }
 
   Outcome Opening(std::string_view line) {
     if (in_record_) {
@@ -125,11 +127,11 @@ std::string_view CompuChefKeywordsLine(std::string_view line, const CaseSettings
 }
 
 void ConvertCompuChef(Screen& screen) {
-  RunConverter(screen, kCompuChefSetup, kRules);
+  RunConverter(screen, kCompuChefSetup, kRules, &CompuChefConverter::Closing);
 }
 
 void ConvertCompuChef(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kCompuChefSetup, kRules, &also);
+  RunConverter(screen, kCompuChefSetup, kRules, &CompuChefConverter::Closing, &also);
 }
 
 }  // namespace druv

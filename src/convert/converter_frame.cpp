@@ -17,7 +17,7 @@ constexpr int kLabelBackground = 1;   // blue
 }  // namespace
 
 ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also)
-    : screen_(screen), setup_(setup), also_(also), lines_to_present_(kLinesBetweenPresents) {
+    : screen_(&screen), setup_(setup), also_(also), lines_to_present_(kLinesBetweenPresents) {
   record_.SetSource(setup_.sort_file, setup_.read_body);
   switch (setup_.order) {
     case StartUpOrder::kSettingsFilesLabel:
@@ -38,6 +38,28 @@ ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, Reco
   }
 }
 
+ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
+                               RecordPartMaker* part_maker)
+    : screen_(nullptr),
+      setup_(setup),
+      part_maker_(part_maker),
+      settings_(settings),
+      sort_file_(ConversionJobs::stretches().read_buffer),  // smaller than the file's own
+      also_(nullptr),
+      lines_to_present_(kLinesBetweenPresents) {}
+
+void ConverterFrame::StartJob(ConversionJob& job) {
+  job_ = &job;
+  record_.Clear();
+  record_.SetSource(setup_.sort_file, setup_.read_body);
+  line_no_ = 0;
+  read_again_ = false;
+  converted_ = shown_ = 0;
+  lines_to_present_ = kLinesBetweenPresents;
+  const uint64_t at = job.from() < 2 ? 0 : job.from() - 2;
+  sort_file_.OpenAt(std::string(setup_.sort_file), LineEnds::kCarriageReturnLineFeed, at);
+}
+
 void ConverterFrame::LoadSettingsStep() {
   settings_ = LoadSettings();
 }
@@ -49,9 +71,9 @@ void ConverterFrame::OpenFilesStep() {
 }
 
 void ConverterFrame::ShowLabelStep() {
-  screen_.SetColour(kLabelForeground, kLabelBackground);
-  screen_.Locate(setup_.row, kLabelColumn);
-  screen_.WriteLine(setup_.label);
+  screen_->SetColour(kLabelForeground, kLabelBackground);
+  screen_->Locate(setup_.row, kLabelColumn);
+  screen_->WriteLine(setup_.label);
   PresentProgress();  // the label shows as the converter starts
 }
 
@@ -70,21 +92,6 @@ bool ConverterFrame::DropLines(int count, RecipeEndTest ends) {
   return true;
 }
 
-void ConverterFrame::FlushRecord() {
-  ++converted_;
-  WriteThenShowCount([&] { output_.Write(record_); });
-  if (also_ != nullptr) {
-    also_->Write(record_);
-    record_.SetSource(setup_.sort_file, setup_.read_body);
-  }
-  record_.Clear();
-}
-
-void ConverterFrame::Close() {
-  sort_file_.Close();
-  WriteThenShowCount([&] { output_.Close(); });
-}
-
 template <typename Write>
 void ConverterFrame::WriteThenShowCount(Write write) {
   // The count shown is of the records in the file: one the writer still holds is not
@@ -98,8 +105,39 @@ void ConverterFrame::WriteThenShowCount(Write write) {
   ShowCount();
 }
 
+void ConverterFrame::FlushRecord() {
+  ++converted_;
+  if (job_ != nullptr) {
+    ConversionBlock& block = job_->block();
+    WriteImportRecord(record_, block.pieces);
+    if (part_maker_ != nullptr) {
+      part_maker_->Make(record_, &block.parts);
+      block.part_lines.push_back(record_.start_line());
+    }
+    record_.Clear();
+    job_->BlockMayBeFull();
+    return;
+  }
+  WriteThenShowCount([&] { output_.Write(record_); });
+  if (also_ != nullptr) {
+    also_->Write(record_);
+    record_.SetSource(setup_.sort_file, setup_.read_body);
+  }
+  record_.Clear();
+}
+
+void ConverterFrame::WritePieces(const PieceBlock& block, size_t* ended) {
+  WriteThenShowCount([&] { output_.WritePieces(block, ended); });
+}
+
+void ConverterFrame::Close() {
+  sort_file_.Close();
+  WriteThenShowCount([&] { output_.Close(); });
+}
+
 void ConverterFrame::PresentCount() {
   lines_to_present_ = kLinesBetweenPresents;
+  if (screen_ == nullptr) return;
   ShowCount();
   PresentProgress();
 }
@@ -108,8 +146,8 @@ void ConverterFrame::ShowCount() {
   const int64_t written = static_cast<int64_t>(output_.records_written());
   if (written == shown_) return;
   shown_ = written;
-  screen_.Locate(setup_.row, kCountColumn);
-  screen_.WriteNumberFormatted(kCountFormat, shown_);
+  screen_->Locate(setup_.row, kCountColumn);
+  screen_->WriteNumberFormatted(kCountFormat, shown_);
 }
 
 }  // namespace druv

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/screen.h"
+#include "convert/conversion_jobs.h"
 #include "convert/export_record.h"
 #include "convert/import_file_writer.h"
 #include "convert/record.h"
@@ -64,8 +66,37 @@ class ConverterFrame {
   /// Runs the start-up steps in the setup's order: load DRUV.CFG; open the sort file and
   /// the output file; show the label in bright white on blue. Throws FileFailure.
   ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also = nullptr);
+  /// A frame for a worker thread: it converts the stretches of the sort file that jobs
+  /// give it (StartJob) into their blocks, with `settings`, and shows nothing. With
+  /// `part_maker`, each record's part for another writer goes into the block too.
+  ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
+                 RecordPartMaker* part_maker);
   ConverterFrame(const ConverterFrame&) = delete;
   ConverterFrame& operator=(const ConverterFrame&) = delete;
+
+  /// Bytes in the sort file when it was opened (0 for a file that is not regular).
+  uint64_t sort_file_size() const { return sort_file_.file_size(); }
+  /// Sets a worker's frame to convert `job`'s stretch: opens the sort file at its start
+  /// or, to look for where the job begins, two bytes before `from` (see StartOf). Throws
+  /// FileFailure.
+  void StartJob(ConversionJob& job);
+  /// Where `line`, the line read last, starts in the sort file, when a CR LF stands right
+  /// before it where it was read: only such a line can be told to begin a stretch.
+  std::optional<uint64_t> StartOf(std::string_view line) const {
+    return sort_file_.StartAfterCrLf(line);
+  }
+  /// Makes the stretch begin after the line read last.
+  void BeginAfterLineReadLast() { line_no_ = 0; }
+  /// True when nothing is stored for a record and no line waits to be read again: as a
+  /// frame that has read nothing.
+  bool AtRest() const { return record_.lines().empty() && !read_again_; }
+  /// Lines read since the frame started (or its job did).
+  int64_t lines_read() const { return line_no_; }
+  /// Writes pieces a worker made to the output file and shows the count. Throws
+  /// FileFailure, `ended` telling how many pieces were ended before it.
+  void WritePieces(const PieceBlock& block, size_t* ended);
+  /// Shows the count and lets the screen be presented, while the workers work.
+  void PresentWhileWaiting() { PresentCount(); }
 
   const CaseSettings& settings() const { return settings_; }
 
@@ -148,8 +179,10 @@ class ConverterFrame {
     record_.Add(role, line);
   }
 
-  Screen& screen_;
+  Screen* screen_;  // none on a worker thread
   ConverterSetup setup_;
+  ConversionJob* job_ = nullptr;  // on a worker thread: the job whose blocks get the records
+  RecordPartMaker* part_maker_ = nullptr;  // of parts for another writer, or none
   CaseSettings settings_;
   LineReader sort_file_;
   ImportFileWriter output_;
@@ -170,6 +203,7 @@ template <typename Plain>
 bool ConverterFrame::ReadClaimedLine(Plain plain, std::string_view* line) {
   for (;;) {
     CheckForStop();  // a sort file may be long; a stop is heard within a run of lines
+    if (job_ != nullptr && job_->cancelled()) throw ConversionJob::Cancelled{};
     if (!read_again_) {
       size_t count = 0;
       std::string_view run;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,14 +28,24 @@ class JsonObjects {
   /// the comma that parts it from the one before unless it is the `first`. `place`: where
   /// the recipe stands in the input, when known.
   void Make(Record& record, std::optional<InputPlace> place, bool first, PieceBlock* out);
+  /// The same in two steps, the first of which may be taken on another thread: MakePart
+  /// reads the record's body and adds all of its object but the origin, as a piece of
+  /// its own; FinishObject adds the whole object made of `part` to `out`, as Make would
+  /// have for the record of sort file `sort_file` whose start is at line `start_line`.
+  void MakePart(Record& record, PieceBlock* out);
+  void FinishObject(std::string_view part, std::string_view sort_file, int64_t start_line,
+                    std::optional<InputPlace> place, bool first, PieceBlock* out);
 
  private:
   /// JSON as it stands.
   void Append(std::string_view json) { out_->bytes.Append(json); }
   /// `text` as a JSON string.
   void AppendString(std::string_view text);
+  /// The object from its head up to its origin.
+  void AppendPart(Record& record);
   void AppendInstructions(const Record& record);
-  void AppendOrigin(const Record& record, std::optional<InputPlace> place);
+  void AppendOrigin(std::string_view sort_file, int64_t start_line,
+                    std::optional<InputPlace> place);
 
   const std::string& input_files_;
   const std::vector<std::string>& input_names_;

@@ -4,10 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "console/screen.h"
+#include "convert/conversion_jobs.h"
 #include "convert/converter_frame.h"
+#include "textfile/file_failure.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -78,7 +83,13 @@ class RulesByFirstByte {
   /// Inline, and small enough for the caller to take in: it runs once for nearly every line.
   [[gnu::always_inline]] const LineRule<Converter>* Find(std::string_view line) const {
     const uint8_t list = ListFor(line);
-    return list == kNone ? nullptr : lists_[list].FirstMatch(line);
+    if (list == kNone) return nullptr;
+    const Candidates& candidates = lists_[list];
+    if (candidates.size == 1) {  // as most are: compared here, without the call
+      const LineRule<Converter>* rule = candidates.rules[0];
+      return Matches(rule->match, rule->marker, line) ? rule : nullptr;
+    }
+    return candidates.FirstMatch(line);
   }
 
  private:
@@ -139,12 +150,13 @@ class RulesByFirstByte {
 };
 
 /// The frame's main loop: each line of the sort file goes to the first rule that matches,
-/// or is stored unchanged when none does. Returns when the sort file has no line left;
-/// what was stored since the last FlushRecord is not written.
-template <typename Converter, size_t N>
+/// or is stored unchanged when none does. Returns when the sort file has no line left, or
+/// after the action of a line that `may_end(rule, line)`, asked before the action, let
+/// end the loop and `ends()`, asked after it, does end. What was stored since the last
+/// FlushRecord is not written.
+template <typename Converter, size_t N, typename MayEnd, typename Ends>
 void RunLineRules(ConverterFrame& frame, Converter& converter,
-                  const std::array<LineRule<Converter>, N>& rules) {
-  const RulesByFirstByte<Converter, N> candidates(rules);
+                  const RulesByFirstByte<Converter, N>& candidates, MayEnd may_end, Ends ends) {
   std::string_view line;
   const LineRule<Converter>* chosen = nullptr;
   // The lines no rule claims are stored as they stand, most of them a run at a time.
@@ -154,20 +166,163 @@ void RunLineRules(ConverterFrame& frame, Converter& converter,
         return chosen == nullptr;
       },
       &line)) {
+    const bool may = may_end(*chosen, line);
     if ((converter.*chosen->action)(line) == Outcome::kSortFileEnded) return;
+    if (may && ends()) return;
   }
+}
+
+/// The main loop over the whole sort file.
+template <typename Converter, size_t N>
+void RunLineRules(ConverterFrame& frame, Converter& converter,
+                  const std::array<LineRule<Converter>, N>& rules) {
+  const RulesByFirstByte<Converter, N> candidates(rules);
+  RunLineRules(
+      frame, converter, candidates,
+      [](const LineRule<Converter>&, std::string_view) { return false; }, [] { return false; });
+}
+
+/// The action of a converter's rules that ends a record.
+template <typename Converter>
+using RecordEnd = Outcome (Converter::*)(std::string_view line);
+
+/// Converts the stretch of the sort file that `job` gives a worker's `frame`. A stretch
+/// begins after a line that `ends_record` takes (or at the file's start) and ends after
+/// one, where the converter and the frame are left at rest, as fresh ones are: from there
+/// on a converter run over the whole file makes what the next stretch makes. A stretch is
+/// known by the start of the line it begins after; it ends after the first such line at
+/// or past `to` that leaves it at rest.
+template <typename Converter, size_t N>
+void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
+                    const RulesByFirstByte<Converter, N>& candidates,
+                    RecordEnd<Converter> ends_record) {
+  constexpr uint64_t kNone = ConversionJob::kNone;
+  frame.StartJob(job);
+  // Where a line that ends a record starts, when it is at or past `from`.
+  const auto end_line_at = [&](const LineRule<Converter>* rule, std::string_view line,
+                               uint64_t from) -> std::optional<uint64_t> {
+    if (rule == nullptr || rule->action != ends_record) return std::nullopt;
+    const std::optional<uint64_t> at = frame.StartOf(line);
+    if (!at || *at < from) return std::nullopt;
+    return at;
+  };
+  if (job.from() == 0) {
+    job.Begin(0);
+  } else {
+    uint64_t begin = kNone;
+    std::string_view line;
+    while (frame.ReadLine(&line)) {
+      if (job.cancelled()) throw ConversionJob::Cancelled{};
+      const std::optional<uint64_t> at = end_line_at(candidates.Find(line), line, job.from());
+      if (!at) continue;
+      if (job.begins_at_from() || job.to() == kNone || *at < job.to()) begin = *at;
+      break;
+    }
+    job.Begin(begin);
+    if (begin == kNone) return job.Finish(kNone, 0);
+    frame.BeginAfterLineReadLast();
+  }
+  Converter converter(frame);
+  uint64_t stop = kNone;
+  std::optional<uint64_t>
+      end_line;  // where the line being acted on starts, when it may end the stretch
+  int64_t lines_before = 0;
+  RunLineRules(
+      frame, converter, candidates,
+      [&](const LineRule<Converter>& rule, std::string_view line) {
+        if (job.to() == kNone) return false;
+        end_line = end_line_at(&rule, line, job.to());
+        lines_before = frame.lines_read();
+        return end_line.has_value();
+      },
+      [&] {
+        // Only where the action read no further line and left everything at rest.
+        if (frame.lines_read() != lines_before || !converter.AtRest() || !frame.AtRest()) {
+          return false;
+        }
+        stop = *end_line;
+        return true;
+      });
+  job.Finish(stop, frame.lines_read());
+}
+
+/// Converts the whole sort file of `frame` on worker threads, a stretch at a time, and
+/// writes what they make to the output file in order, and to `also` (one that takes
+/// batches), when given. False when no thread could be had.
+template <typename Converter, size_t N>
+bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
+                           const std::array<LineRule<Converter>, N>& rules,
+                           RecordEnd<Converter> ends_record, RecordWriter* also) {
+  std::array<std::unique_ptr<RecordPartMaker>, ConversionJobs::kWorkers> part_makers;
+  if (also != nullptr) {
+    for (std::unique_ptr<RecordPartMaker>& maker : part_makers) {
+      maker = also->NewPartMaker();
+      if (maker == nullptr) return false;
+    }
+  }
+  // Each worker keeps its frame, and the room it grew, from one stretch to the next.
+  std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
+  const RulesByFirstByte<Converter, N> candidates(rules);
+  ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
+    if (!frames[worker]) {
+      frames[worker].emplace(setup, frame.settings(), part_makers[worker].get());
+    }
+    ConvertStretch(*frames[worker], job, candidates, ends_record);
+  });
+  if (!jobs.started()) return false;
+  int64_t lines_before = 0;  // of the sort file, before the stretch being written
+  jobs.Run(
+      [&](ConversionBlock& block) {
+        size_t ended = 0;
+        try {
+          frame.WritePieces(block.pieces, &ended);
+        } catch (const FileFailure&) {
+          // The records before the one that did not fit were handed on, one by one.
+          if (also != nullptr) {
+            block.KeepParts(ended);
+            also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
+          }
+          throw;
+        }
+        if (also != nullptr) {
+          also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
+        }
+        frame.PresentWhileWaiting();  // the box moves while a large sort file converts
+      },
+      [&] {
+        CheckForStop();
+        frame.PresentWhileWaiting();
+      },
+      [&](int64_t lines) { lines_before += lines; });
+  return true;
 }
 
 /// A whole converter run: start-up, the main loop over `rules`, and the closing of its
 /// files. `Converter` is built on the frame and keeps its own flags. Each record goes to
-/// `also` too, when given. Throws FileFailure.
+/// `also` too, when given. With `ends_record`, the action that ends a record, a large
+/// sort file is converted on worker threads, and the output file gets the same pieces.
+/// Throws FileFailure.
+template <typename Converter, size_t N>
+void RunConverter(Screen& screen, const ConverterSetup& setup,
+                  const std::array<LineRule<Converter>, N>& rules, RecordEnd<Converter> ends_record,
+                  RecordWriter* also = nullptr) {
+  ConverterFrame frame(screen, setup, also);
+  const bool on_workers = ends_record != nullptr &&
+                          ConversionJobs::WorthIt(frame.sort_file_size()) &&
+                          RunLineRulesOnWorkers(frame, setup, rules, ends_record, also);
+  if (!on_workers) {
+    Converter converter(frame);
+    RunLineRules(frame, converter, rules);
+  }
+  frame.Close();
+}
+
+/// The same, on the calling thread alone.
 template <typename Converter, size_t N>
 void RunConverter(Screen& screen, const ConverterSetup& setup,
                   const std::array<LineRule<Converter>, N>& rules, RecordWriter* also = nullptr) {
-  ConverterFrame frame(screen, setup, also);
-  Converter converter(frame);
-  RunLineRules(frame, converter, rules);
-  frame.Close();
+  const RecordEnd<Converter> none = nullptr;
+  RunConverter(screen, setup, rules, none, also);
 }
 
 }  // namespace druv

@@ -25,11 +25,11 @@ constexpr std::array<LineRule<MealMasterConverter>, 5> kRules = {{
 }  // namespace
 
 void ConvertMealMaster62AndAbove(Screen& screen) {
-  RunConverter(screen, kMealMaster62Setup, kRules);
+  RunConverter(screen, kMealMaster62Setup, kRules, &MealMasterConverter::Closing);
 }
 
 void ConvertMealMaster62AndAbove(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kMealMaster62Setup, kRules, &also);
+  RunConverter(screen, kMealMaster62Setup, kRules, &MealMasterConverter::Closing, &also);
 }
 
 }  // namespace druv

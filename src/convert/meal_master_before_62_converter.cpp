@@ -27,11 +27,11 @@ constexpr std::array<LineRule<MealMasterConverter>, 6> kRules = {{
 }  // namespace
 
 void ConvertMealMasterBefore62(Screen& screen) {
-  RunConverter(screen, kMealMasterBefore62Setup, kRules);
+  RunConverter(screen, kMealMasterBefore62Setup, kRules, &MealMasterConverter::Closing);
 }
 
 void ConvertMealMasterBefore62(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kMealMasterBefore62Setup, kRules, &also);
+  RunConverter(screen, kMealMasterBefore62Setup, kRules, &MealMasterConverter::Closing, &also);
 }
 
 }  // namespace druv

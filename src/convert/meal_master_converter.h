@@ -44,6 +44,8 @@ std::string_view MealMasterKeywordsLine(std::string_view line, const CaseSetting
 class MealMasterConverter {
  public:
   explicit MealMasterConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// It keeps nothing from line to line: always as a fresh one.
+  bool AtRest() const { return true; }
 
   /// The export header line, then the line after the recipe's header, unchanged.
   Outcome Header(std::string_view line);

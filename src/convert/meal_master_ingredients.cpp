@@ -112,9 +112,9 @@ struct Fields {
 // that one blank parts in the line already go in as one stretch of it.
 void AddEntry(const Fields& fields, Record& record) {
   record.BeginIngredient();
-  std::string_view run;  // the fields not added yet, as the line holds them
-  for (std::string_view part : {fields.amount, fields.unit, fields.text}) {
-    if (part.empty()) continue;
+  std::string_view run = fields.amount;  // the fields not added yet, as the line holds them
+  auto add = [&](std::string_view part) {
+    if (part.empty()) return;
     if (run.empty()) {
       run = part;
     } else if (part.data() == run.data() + run.size() + 1) {
@@ -124,7 +124,9 @@ void AddEntry(const Fields& fields, Record& record) {
       record.AddToIngredient(" ");
       run = part;
     }
-  }
+  };
+  add(fields.unit);
+  add(fields.text);
   record.AddToIngredient(run);
 }
 

@@ -28,6 +28,8 @@ constexpr size_t kTextColumn = 12;
 class MrsConverter {
  public:
   explicit MrsConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// As a fresh one: a stretch of the sort file may begin here.
+  bool AtRest() const { return !in_record_ && !title_done_; }
 
   Outcome Start(std::string_view) {
     frame_.StoreStart();
@@ -110,11 +112,11 @@ std::string_view MrsKeywordsLine(std::string_view line, const CaseSettings& sett
 }
 
 void ConvertMrs(Screen& screen) {
-  RunConverter(screen, kMrsSetup, kRules);
+  RunConverter(screen, kMrsSetup, kRules, &MrsConverter::Tear);
 }
 
 void ConvertMrs(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kMrsSetup, kRules, &also);
+  RunConverter(screen, kMrsSetup, kRules, &MrsConverter::Tear, &also);
 }
 
 }  // namespace druv

@@ -31,6 +31,8 @@ bool EndsRecipe(std::string_view line) {
 class OtherConverter {
  public:
   explicit OtherConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// As a fresh one: a stretch of the sort file may begin here.
+  bool AtRest() const { return !in_record_; }
 
   /// The line after the start line is the title; no rule sees it.
   Outcome Start(std::string_view) {
@@ -82,11 +84,11 @@ std::string_view OtherKeywordsLine(const CaseSettings& settings, std::string* ou
 }
 
 void ConvertOther(Screen& screen) {
-  RunConverter(screen, kOtherSetup, kRules);
+  RunConverter(screen, kOtherSetup, kRules, &OtherConverter::End);
 }
 
 void ConvertOther(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kOtherSetup, kRules, &also);
+  RunConverter(screen, kOtherSetup, kRules, &OtherConverter::End, &also);
 }
 
 }  // namespace druv

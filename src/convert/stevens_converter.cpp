@@ -32,6 +32,8 @@ constexpr size_t kTitleRightFrame = 5;  // the percent signs that close the titl
 class StevensConverter {
  public:
   explicit StevensConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// As a fresh one: a stretch of the sort file may begin here.
+  bool AtRest() const { return !in_record_; }
 
   Outcome Start(std::string_view) {
     in_record_ = true;
@@ -94,11 +96,11 @@ std::string_view StevensKeywordsLine(const CaseSettings& settings, std::string* 
 }
 
 void ConvertStevens(Screen& screen) {
-  RunConverter(screen, kStevensSetup, kRules);
+  RunConverter(screen, kStevensSetup, kRules, &StevensConverter::Tear);
 }
 
 void ConvertStevens(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kStevensSetup, kRules, &also);
+  RunConverter(screen, kStevensSetup, kRules, &StevensConverter::Tear, &also);
 }
 
 }  // namespace druv

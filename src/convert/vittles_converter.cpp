@@ -36,6 +36,8 @@ constexpr size_t kKeywordsWidth = 69;  // columns 18 to 86
 class VittlesConverter {
  public:
   explicit VittlesConverter(ConverterFrame& frame) : frame_(frame) {}
+  /// As a fresh one: a stretch of the sort file may begin here.
+  bool AtRest() const { return !in_record_; }
 
   Outcome Start(std::string_view line) {
     StartRecord(line);
@@ -129,11 +131,11 @@ std::string_view VittlesKeywordsLine(std::string_view line, const CaseSettings& 
 }
 
 void ConvertVittles(Screen& screen) {
-  RunConverter(screen, kVittlesSetup, kRules);
+  RunConverter(screen, kVittlesSetup, kRules, &VittlesConverter::Tear);
 }
 
 void ConvertVittles(Screen& screen, RecordWriter& also) {
-  RunConverter(screen, kVittlesSetup, kRules, &also);
+  RunConverter(screen, kVittlesSetup, kRules, &VittlesConverter::Tear, &also);
 }
 
 }  // namespace druv

@@ -80,6 +80,20 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   at_file_start_ = true;
   mark_skipped_ = 0;
   saw_cr_ = saw_lf_ = false;
+  start_offset_ = 0;
+}
+
+void LineReader::OpenAt(const std::string& path, LineEnds ends, uint64_t offset) {
+  Open(path, ends);
+  if (offset == 0) return;
+  read_ahead_.reset();  // it would read from the start
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    const int error = errno;
+    Close();
+    throw FailureFor(error, path);
+  }
+  start_offset_ = offset;
+  at_file_start_ = false;
 }
 
 void CheckReadable(const std::string& path) {
@@ -244,7 +258,8 @@ void LineReader::MeasureAfterEndMark(const char* mark) {
   }
   // Read on only until text shows; the size tells the rest.
   while (!after_mark_text_ && Fill()) measure(buffer_.get(), buffer_.get() + end_);
-  if (file_size_ > bytes_filled_) after_mark_bytes_ += file_size_ - bytes_filled_;
+  const uint64_t read = start_offset_ + bytes_filled_;
+  if (file_size_ > read) after_mark_bytes_ += file_size_ - read;
 }
 
 bool LineReader::Fill() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,21 @@ class LineReader {
 
   /// Opens `path` for reading. Throws FileFailure ("File not found", ...).
   void Open(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
+  /// Opens `path` for reading from byte `offset` on, as if the bytes before it were
+  /// not there (past the first byte, no byte-order mark is looked for). Throws as Open.
+  void OpenAt(const std::string& path, LineEnds ends, uint64_t offset);
+  /// Where `line`, handed out of the buffer since it was last filled, starts in the file,
+  /// when a CR LF stands right before it in the buffer; none for any other line.
+  std::optional<uint64_t> StartAfterCrLf(std::string_view line) const {
+    const char* const buffer = buffer_.get();
+    if (line.data() < buffer + 2 || line.data() > buffer + end_ || line.data()[-2] != kCr ||
+        line.data()[-1] != kLf) {
+      return std::nullopt;
+    }
+    return start_offset_ + bytes_filled_ - end_ + static_cast<uint64_t>(line.data() - buffer);
+  }
+  /// The size of a regular file when it was opened, else 0.
+  uint64_t file_size() const { return file_size_; }
   /// The next line without its line end, valid until the next call. Returns false when
   /// nothing is left. Throws FileFailure on a read error, Interrupted on a stop signal.
   bool Next(std::string_view* line) { return NextClean(line) || NextWithin(line, kWholeLine); }
@@ -208,6 +224,7 @@ class LineReader {
   uint64_t blocks_read_ = 0;     // calls of read(2) that brought bytes
   bool regular_ = false;         // a regular file, whose end a read always reaches soon
   uint64_t file_size_ = 0;       // of a regular file, when opened
+  uint64_t start_offset_ = 0;    // where in the file reading began
   uint64_t bytes_filled_ = 0;    // bytes the reads brought
   bool after_mark_text_ = false;
   uint64_t after_mark_bytes_ = 0;

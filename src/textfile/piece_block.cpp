@@ -2,13 +2,15 @@
 
 namespace druv {
 
-void PieceBlock::WriteTo(LineWriter& out) const {
+void PieceBlock::WriteTo(LineWriter& out, size_t* ended) const {
   size_t begin = 0;
-  for (const size_t end : ends) {
-    out.AddBytesToPiece(bytes.bytes().substr(begin, end - begin));
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (ended != nullptr) *ended = i;
+    out.AddBytesToPiece(bytes.bytes().substr(begin, ends[i] - begin));
     out.EndPiece();
-    begin = end;
+    begin = ends[i];
   }
+  if (ended != nullptr) *ended = ends.size();
 }
 
 }  // namespace druv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "textfile/byte_buffer.h"
@@ -14,6 +15,10 @@ struct PieceBlock {
   ByteBuffer bytes;
   std::vector<size_t> ends;  // where each piece in `bytes` ends
 
+  /// Bytes as they stand, added to the piece being made.
+  void AddBytesToPiece(std::string_view text) { bytes.Append(text); }
+  /// `line` followed by CR LF, added to the piece being made.
+  void AddToPiece(std::string_view line) { bytes.AppendLine(line); }
   /// Makes what was added since the last piece ended one piece.
   void EndPiece() { ends.push_back(bytes.size()); }
   bool empty() const { return ends.empty(); }
@@ -22,8 +27,9 @@ struct PieceBlock {
     ends.clear();
   }
   /// Writes each piece to `out` as a piece of its own: the file gets what it would have
-  /// got had the pieces been made in its buffer. Throws FileFailure.
-  void WriteTo(LineWriter& out) const;
+  /// got had the pieces been made in its buffer. Throws FileFailure; `ended`, when given,
+  /// then tells how many pieces were ended before the failure.
+  void WriteTo(LineWriter& out, size_t* ended = nullptr) const;
 };
 
 }  // namespace druv

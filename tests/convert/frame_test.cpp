@@ -34,6 +34,7 @@ ConverterSetup SetupFor(std::string_view output, LineWriter::Mode mode) {
 class ToyConverter {
  public:
   explicit ToyConverter(ConverterFrame& frame) : frame_(frame) {}
+  bool AtRest() const { return true; }
   Outcome Begin(std::string_view) {
     frame_.StoreLine(kExportHeaderLine);
     return Outcome::kGoOn;

@@ -1,0 +1,300 @@
+#include "convert/conversion_jobs.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "textfile/signals_blocked.h"
+#include "textfile/worker_thread.h"
+
+namespace druv {
+namespace {
+
+// How long a waiting thread looks again and again before it sleeps: waking a sleeper
+// costs the waker more than most jobs take.
+constexpr std::chrono::microseconds kLookingTime{300};
+// How long the caller sleeps at a time, so that it still hears a stop and shows progress.
+constexpr std::chrono::milliseconds kCallerNap{10};
+
+}  // namespace
+
+void ConversionBlock::KeepParts(size_t count) {
+  if (count >= part_lines.size()) return;
+  parts.bytes.Truncate(count == 0 ? 0 : parts.ends[count - 1]);
+  parts.ends.resize(count);
+  part_lines.resize(count);
+}
+
+void ConversionJob::Begin(uint64_t begin) {
+  const std::lock_guard<std::mutex> lock(jobs_->mutex_);
+  begin_ = begin;
+  begun_ = true;
+  ++jobs_->changes_;
+  if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
+}
+
+void ConversionJob::BlockMayBeFull() {
+  if (block_->bytes() < ConversionJobs::kBlockBytes) {
+    if (cancelled_) throw Cancelled{};
+    return;
+  }
+  std::unique_lock<std::mutex> lock(jobs_->mutex_);
+  if (cancelled_) throw Cancelled{};
+  made_.push_back(block_);
+  made_bytes_ += block_->bytes();
+  block_ = jobs_->FreeBlock();
+  ++jobs_->changes_;
+  if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
+  // Held back while the caller is busy with the jobs before this one.
+  if (made_bytes_ > ConversionJobs::kMostHeld) {
+    ++jobs_->workers_held_;
+    jobs_->held_.wait(lock, [&] { return made_bytes_ <= ConversionJobs::kMostHeld || cancelled_; });
+    --jobs_->workers_held_;
+    if (cancelled_) throw Cancelled{};
+  }
+}
+
+void ConversionJob::Finish(uint64_t stop, int64_t lines) {
+  const std::lock_guard<std::mutex> lock(jobs_->mutex_);
+  stop_ = stop;
+  lines_ = lines;
+  if (!block_->pieces.empty()) {
+    made_.push_back(block_);
+    made_bytes_ += block_->bytes();
+    block_ = nullptr;
+  }
+}
+
+ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
+    : file_size_(file_size), run_(std::move(run)) {
+  for (ConversionJob& job : slots_) job.jobs_ = this;
+  const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
+  try {
+    for (size_t i = 0; i < kWorkers; ++i) threads_.emplace_back(&ConversionJobs::Work, this, i);
+  } catch (const std::system_error&) {
+    // With fewer workers than asked for the jobs still get done; with none the caller
+    // converts alone.
+  }
+}
+
+ConversionJobs::~ConversionJobs() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!threads_.empty()) CancelAll(lock);
+    quit_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+ConversionBlock* ConversionJobs::FreeBlock() {
+  if (free_.empty()) {
+    blocks_.emplace_back();
+    blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+    return &blocks_.back();
+  }
+  ConversionBlock* block = free_.back();
+  free_.pop_back();
+  block->Clear();
+  return block;
+}
+
+void ConversionJobs::GiveBack(ConversionBlock* block) {
+  if (block != nullptr) free_.push_back(block);
+}
+
+void ConversionJobs::PlanFrom(uint64_t from) {
+  next_from_ = from;
+  planned_to_end_ = false;
+  head_ = next_planned_ = next_to_run_ = 0;
+  PlanNext();
+  slots_[0].begins_at_from_ = true;
+}
+
+void ConversionJobs::PlanNext() {
+  bool planned = false;
+  while (!planned_to_end_ && slots_[next_planned_].state_ == ConversionJob::State::kFree) {
+    ConversionJob& job = slots_[next_planned_];
+    job.from_ = next_from_;
+    job.to_ = next_from_ + stretches_.bytes;
+    if (job.to_ >= file_size_) {
+      job.to_ = ConversionJob::kNone;
+      planned_to_end_ = true;
+    }
+    job.begins_at_from_ = false;
+    job.block_ = nullptr;
+    job.made_.clear();
+    job.made_bytes_ = 0;
+    job.begun_ = false;
+    job.begin_ = job.stop_ = ConversionJob::kNone;
+    job.lines_ = 0;
+    job.failure_ = nullptr;
+    job.cancelled_ = false;
+    job.state_ = ConversionJob::State::kPlanned;
+    next_from_ = job.to_;
+    next_planned_ = (next_planned_ + 1) % kSlots;
+    planned = true;
+  }
+  if (planned) {
+    ++changes_;
+    if (workers_idle_ > 0) work_.notify_all();
+  }
+}
+
+void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
+  for (ConversionJob& job : slots_) {
+    if (job.state_ == ConversionJob::State::kPlanned) job.state_ = ConversionJob::State::kFree;
+    if (job.state_ == ConversionJob::State::kRunning) job.cancelled_ = true;
+  }
+  held_.notify_all();
+  caller_sleeping_ = true;
+  made_.wait(lock, [&] {
+    for (const ConversionJob& job : slots_) {
+      if (job.state_ == ConversionJob::State::kRunning) return false;
+    }
+    return true;
+  });
+  caller_sleeping_ = false;
+  for (ConversionJob& job : slots_) {
+    for (ConversionBlock* block : job.made_) GiveBack(block);
+    job.made_.clear();
+    GiveBack(job.block_);
+    job.block_ = nullptr;
+    job.state_ = ConversionJob::State::kFree;
+  }
+}
+
+void ConversionJobs::LookAWhile(std::unique_lock<std::mutex>& lock) {
+  const uint64_t seen = changes_.load();
+  lock.unlock();
+  constexpr int kLooksPerClockRead = 64;
+  const auto until = std::chrono::steady_clock::now() + kLookingTime;
+  bool changed = false;
+  do {
+    for (int i = 0; i < kLooksPerClockRead && !changed; ++i) {
+      changed = changes_.load(std::memory_order_relaxed) != seen;
+      PauseBriefly();
+    }
+  } while (!changed && std::chrono::steady_clock::now() < until);
+  lock.lock();
+}
+
+template <class Ready>
+void ConversionJobs::Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                           bool& sleeping, Ready ready, const std::function<void()>* waiting) {
+  if (ready()) return;
+  LookAWhile(lock);
+  while (!ready()) {
+    sleeping = true;
+    cv.wait_for(lock, kCallerNap);
+    sleeping = false;
+    if (waiting != nullptr && !ready()) {
+      lock.unlock();
+      (*waiting)();  // may throw, with the lock let go
+      lock.lock();
+    }
+  }
+}
+
+void ConversionJobs::Work(size_t worker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const auto ready = [&] {
+      return quit_ || slots_[next_to_run_].state_ == ConversionJob::State::kPlanned;
+    };
+    if (!ready()) {
+      LookAWhile(lock);  // the caller plans a job as it takes one: mostly soon
+      ++workers_idle_;
+      work_.wait(lock, ready);
+      --workers_idle_;
+    }
+    if (quit_) return;
+    ConversionJob& job = slots_[next_to_run_];
+    next_to_run_ = (next_to_run_ + 1) % kSlots;
+    job.state_ = ConversionJob::State::kRunning;
+    job.block_ = FreeBlock();
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      run_(job, worker);
+    } catch (const ConversionJob::Cancelled&) {
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    job.failure_ = failure;
+    job.begun_ = true;  // a job that failed before it began is looked at as begun
+    if (job.block_ != nullptr) {
+      GiveBack(job.block_);
+      job.block_ = nullptr;
+    }
+    job.state_ = ConversionJob::State::kDone;
+    ++changes_;
+    made_.notify_all();  // the caller, or CancelAll
+  }
+}
+
+void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
+                         const std::function<void()>& waiting,
+                         const std::function<void(int64_t lines)>& stretch_done) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  PlanFrom(0);
+  uint64_t last_stop = 0;  // where the next job taken must begin
+  for (;;) {
+    ConversionJob& job = slots_[head_];
+    if (job.state_ == ConversionJob::State::kFree) {
+      if (last_stop == ConversionJob::kNone) return;
+      PlanFrom(last_stop);  // a stretch nobody planned is left: from its recipe start
+      continue;
+    }
+    Await(
+        lock, made_, caller_sleeping_, [&] { return job.begun_; }, &waiting);
+    const bool empty =
+        !job.begins_at_from_ && job.failure_ == nullptr && job.begin_ == ConversionJob::kNone;
+    const bool meets = job.begins_at_from_ || (job.failure_ == nullptr && job.begin_ == last_stop);
+    if (empty) {
+      Await(
+          lock, made_, caller_sleeping_, [&] { return job.state_ == ConversionJob::State::kDone; },
+          &waiting);
+      for (ConversionBlock* block : job.made_) GiveBack(block);
+      job.made_.clear();
+      job.state_ = ConversionJob::State::kFree;
+      head_ = (head_ + 1) % kSlots;
+      PlanNext();
+      continue;
+    }
+    if (!meets) {
+      // The job began elsewhere than where the one before stopped: what it made is of no
+      // use, nor is what the jobs after it made.
+      CancelAll(lock);
+      PlanFrom(last_stop);
+      continue;
+    }
+    for (;;) {
+      Await(
+          lock, made_, caller_sleeping_,
+          [&] { return !job.made_.empty() || job.state_ == ConversionJob::State::kDone; },
+          &waiting);
+      if (job.made_.empty()) break;
+      ConversionBlock* block = job.made_.front();
+      job.made_.pop_front();
+      job.made_bytes_ -= block->bytes();
+      if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
+      lock.unlock();
+      take(*block);
+      lock.lock();
+      GiveBack(block);
+    }
+    if (job.failure_ != nullptr) std::rethrow_exception(job.failure_);
+    const int64_t lines = job.lines_;
+    last_stop = job.stop_;
+    job.state_ = ConversionJob::State::kFree;
+    head_ = (head_ + 1) % kSlots;
+    lock.unlock();
+    stretch_done(lines);
+    lock.lock();
+    if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
+    PlanNext();
+  }
+}
+
+}  // namespace druv

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "textfile/piece_block.h"
+
+namespace druv {
+
+class ConversionJobs;
+
+/// What a job makes of its records, a block at a time: import-file pieces and, for another
+/// writer, the records' parts (RecordPartMaker) with their start lines.
+struct ConversionBlock {
+  PieceBlock pieces;
+  PieceBlock parts;
+  std::vector<int64_t> part_lines;
+  size_t bytes() const { return pieces.bytes.size() + parts.bytes.size(); }
+  void Clear() {
+    pieces.Clear();
+    parts.Clear();
+    part_lines.clear();
+  }
+  /// Keeps the first `count` parts only.
+  void KeepParts(size_t count);
+};
+
+/// A stretch of a sort file that a worker thread converts: from the first recipe start at
+/// or after `from` to the first at or after `to` where the converter is at rest, its
+/// records made into import-file pieces. A recipe start there is where a converter run
+/// from the file's start would stand as a fresh one, so the stretches' pieces, one after
+/// another, are what that run makes; where they do not meet, the caller starts again from
+/// where the last good one stopped.
+class ConversionJob {
+ public:
+  static constexpr uint64_t kNone = UINT64_MAX;
+
+  uint64_t from() const { return from_; }
+  /// kNone: on to the file's end.
+  uint64_t to() const { return to_; }
+  /// `from` is a recipe start where the converter is at rest: the job begins right there.
+  bool begins_at_from() const { return begins_at_from_; }
+
+  /// The job begins at the recipe start at byte `begin`, or holds none (kNone).
+  void Begin(uint64_t begin);
+  /// Where the next record goes.
+  ConversionBlock& block() { return *block_; }
+  /// Hands the block on once it holds enough, waiting while the caller holds too much of
+  /// this job already. Throws Cancelled when the job's work is no longer wanted.
+  void BlockMayBeFull();
+  /// True once the job's work is no longer wanted: the worker may end it (Cancelled).
+  bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+  /// The job stopped before the recipe start at byte `stop` (kNone: at the file's end),
+  /// having read `lines` lines.
+  void Finish(uint64_t stop, int64_t lines);
+
+  /// Thrown in the job's worker to end work nobody takes.
+  struct Cancelled {};
+
+ private:
+  friend class ConversionJobs;
+  enum class State { kFree, kPlanned, kRunning, kDone };
+
+  ConversionJobs* jobs_ = nullptr;
+  State state_ = State::kFree;
+  uint64_t from_ = 0;
+  uint64_t to_ = kNone;
+  bool begins_at_from_ = false;
+  // Made by the worker; the fields below `block_` are shared, under the jobs' mutex.
+  ConversionBlock* block_ = nullptr;
+  std::deque<ConversionBlock*> made_;  // blocks handed on, in order
+  size_t made_bytes_ = 0;
+  bool begun_ = false;
+  uint64_t begin_ = kNone;
+  uint64_t stop_ = kNone;
+  int64_t lines_ = 0;
+  std::exception_ptr failure_;
+  std::atomic<bool> cancelled_ = false;  // written under the mutex, looked at without
+};
+
+/// How the sort files are cut into jobs.
+struct ConversionStretches {
+  bool on_workers = true;                 // false: every conversion runs on the calling thread
+  uint64_t bytes = uint64_t{64} << 10;    // of sort file a job is planned to convert
+  size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
+};
+
+/// Converts a sort file a stretch at a time on worker threads and gives the pieces to the
+/// calling thread in the file's order. Each worker runs `run(job, worker)`, which reads
+/// from the sort file what the job asks and fills its blocks.
+class ConversionJobs {
+ public:
+  using RunJob = std::function<void(ConversionJob& job, size_t worker)>;
+
+  /// Bytes of pieces and records that fill a block.
+  static constexpr size_t kBlockBytes = size_t{32} << 10;
+  /// Bytes of made blocks a job may hold before its worker waits for the caller.
+  static constexpr size_t kMostHeld = size_t{512} << 10;
+  static constexpr size_t kWorkers = 3;
+  /// Jobs planned ahead of the one the caller takes from.
+  static constexpr size_t kAhead = kWorkers + 1;
+  static constexpr size_t kSlots = kAhead + 1;
+
+  /// What the conversions use from now on; the tests that compare the threads with one
+  /// thread alone, or make the stretches tiny, set it.
+  static void Use(const ConversionStretches& stretches) { stretches_ = stretches; }
+  static const ConversionStretches& stretches() { return stretches_; }
+  /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
+  /// they are allowed.
+  static bool WorthIt(uint64_t size) {
+    return stretches_.on_workers && size >= 4 * stretches_.bytes;
+  }
+
+  ConversionJobs(uint64_t file_size, RunJob run);
+  /// Cancels what is left and ends the threads. Throws nothing.
+  ~ConversionJobs();
+  ConversionJobs(const ConversionJobs&) = delete;
+  ConversionJobs& operator=(const ConversionJobs&) = delete;
+
+  /// False when no thread could be had: the caller converts as it would alone.
+  bool started() const { return !threads_.empty(); }
+
+  /// Gives every block the jobs make, in order, to `take`, and calls `waiting` now and
+  /// then while it waits for them; `stretch_done(lines)` after each job taken, with the
+  /// lines it read. Throws what a job threw, or what the callbacks throw.
+  void Run(const std::function<void(ConversionBlock&)>& take, const std::function<void()>& waiting,
+           const std::function<void(int64_t lines)>& stretch_done);
+
+ private:
+  friend class ConversionJob;
+
+  void Work(size_t worker);
+  /// Plans jobs from the recipe start `from` on, every slot being free (under mutex_).
+  void PlanFrom(uint64_t from);
+  /// Plans jobs into the free slots after those planned (under mutex_).
+  void PlanNext();
+  /// Cancels every job planned or running and waits until the workers let go of them.
+  void CancelAll(std::unique_lock<std::mutex>& lock);
+  /// Lets the lock go while it looks for a change for a while, and takes it again.
+  void LookAWhile(std::unique_lock<std::mutex>& lock);
+  /// Waits on `cv` until `ready()`, looking again for a while first.
+  template <class Ready>
+  void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, bool& sleeping,
+             Ready ready, const std::function<void()>* waiting);
+  ConversionBlock* FreeBlock();  // under mutex_
+  void GiveBack(ConversionBlock* block);
+
+  static inline ConversionStretches stretches_;
+
+  const uint64_t file_size_;
+  RunJob run_;
+  std::array<ConversionJob, kSlots> slots_;
+  size_t head_ = 0;          // the slot the caller takes from
+  size_t next_planned_ = 0;  // the slot planned next
+  size_t next_to_run_ = 0;   // the slot a worker takes next
+  uint64_t next_from_ = 0;   // where the job planned next begins
+  bool planned_to_end_ = false;
+  std::deque<ConversionBlock> blocks_;  // every block; those free in free_
+  std::vector<ConversionBlock*> free_;
+  std::mutex mutex_;
+  std::condition_variable work_;  // idle workers wait for a job
+  std::condition_variable held_;  // workers wait for the caller to take their blocks
+  std::condition_variable made_;  // the caller waits for blocks
+  bool caller_sleeping_ = false;
+  int workers_idle_ = 0;
+  int workers_held_ = 0;
+  std::atomic<uint64_t> changes_ =
+      0;  // counts what a waiter may look for, to look without the lock
+  bool quit_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace druv
