@@ -234,19 +234,30 @@ size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t mo
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t before_due = next_refresh_ - line_no_ - 1;
   if (before_due <= 0) return 0;
-  const size_t stored = input_.PassOverEndedAlike(
-      [&](std::string_view line) {
-        if (!pass(line)) return false;
-        // Most mail ends its lines in CR LF: those are laid out as the fast way.
-        if (lf_alone) [[unlikely]] {
-          buffer.Push(line);  // sort files need CR LF: copied with it, as StoreCurrent does
-        } else {
+  const size_t limit = std::min(most, static_cast<size_t>(before_due));
+  size_t stored = 0;
+  // A loop for each line end, so the CR LF one stays as tight as it was; `pass` is made
+  // inline in both (the collectors' tests are declared inline for it).
+  if (lf_alone) {
+    // Sort files need CR LF: these are copied with it, as StoreCurrent does.
+    stored = input_.PassOverLineFeedEnded(
+        [&](std::string_view line) {
+          if (!pass(line)) return false;
+          buffer.Push(line);
+          return true;
+        },
+        limit);
+  } else {
+    input_.PassOverWritten(
+        [&](std::string_view line) {
+          if (!pass(line)) return false;
           buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
-        }
-        return true;
-      },
-      std::min(most, static_cast<size_t>(before_due)), lf_alone);
-  if (stored != 0 && !lf_alone) keeping_ = &buffer;
+          ++stored;
+          return true;
+        },
+        limit);
+    if (stored != 0) keeping_ = &buffer;
+  }
   line_no_ += static_cast<int64_t>(stored);
   return stored;
 }

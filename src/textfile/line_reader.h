@@ -120,11 +120,10 @@ class LineReader {
     PassOverWritten(pass, most, &run, nullptr);
     return run;
   }
-  /// Like PassOver, but only over lines that stand in the buffer followed by CR LF (as
-  /// WithCrLf finds them) or, with `lf_alone`, by an LF alone where LF ends lines (as
-  /// EndedByLineFeed finds them); returns how many were passed.
+  /// Like PassOver, but only over lines that stand in the buffer ended by an LF alone where
+  /// LF ends lines, as EndedByLineFeed finds them.
   template <class Pass>
-  size_t PassOverEndedAlike(Pass&& pass, size_t most, bool lf_alone);
+  size_t PassOverLineFeedEnded(Pass&& pass, size_t most);
   /// The same, the run in `*run`; but when `pass` turns a line down and `refused` is given,
   /// that line is read too, as Next would read it, into `*refused`, and true is returned.
   template <class Pass>
@@ -267,21 +266,16 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
 }
 
 template <class Pass>
-size_t LineReader::PassOverEndedAlike(Pass&& pass, size_t most, bool lf_alone) {
-  if (line_open_ || skip_lf_ || (lf_alone && !lf_ends_line_)) return 0;
-  // One loop for both line ends, told apart by values rather than branches, so that `pass`
-  // is made inline in one place only and a CR LF line costs about what it cost before.
-  const size_t end_size = lf_alone ? 1 : 2;
-  const char first_end = lf_alone ? kLf : kCr;
+size_t LineReader::PassOverLineFeedEnded(Pass&& pass, size_t most) {
+  if (line_open_ || skip_lf_ || !lf_ends_line_) return 0;
   size_t passed = 0;
   for (; passed < most; ++passed) {
     const size_t at = scan_.Find(buffer_.get(), pos_, end_);
-    const size_t next = at + end_size;
-    if (next > end_ || buffer_[at] != first_end || buffer_[next - 1] != kLf) break;
+    if (at == end_ || buffer_[at] != kLf) break;
     if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
-    pos_ = next;
+    pos_ = at + 1;
   }
-  if (passed != 0) (lf_alone ? saw_lf_ : saw_cr_) = true;
+  if (passed != 0) saw_lf_ = true;
   return passed;
 }
 
