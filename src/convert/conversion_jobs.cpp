@@ -1,5 +1,6 @@
 #include "convert/conversion_jobs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -9,9 +10,9 @@
 namespace druv {
 namespace {
 
-// How long a waiting thread looks again and again before it sleeps: waking a sleeper
-// costs the waker more than most jobs take.
-constexpr std::chrono::microseconds kLookingTime{300};
+// How long a waiting thread looks again and again before it sleeps: on a busy machine
+// waking a sleeper costs the waker a good part of what a job takes.
+constexpr std::chrono::microseconds kLookingTime{100};
 // How long the caller sleeps at a time, so that it still hears a stop and shows progress.
 constexpr std::chrono::milliseconds kCallerNap{10};
 
@@ -64,12 +65,16 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   }
 }
 
-ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
-    : file_size_(file_size), run_(std::move(run)) {
+ConversionJobs::ConversionJobs(uint64_t file_size, size_t workers, RunJob run)
+    : file_size_(file_size),
+      run_(std::move(run)),
+      slot_count_(std::min(workers, kMostWorkers) + kSlotsBesidesWorkers) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
-    for (size_t i = 0; i < kWorkers; ++i) threads_.emplace_back(&ConversionJobs::Work, this, i);
+    for (size_t i = 0; i < std::min(workers, kMostWorkers); ++i) {
+      threads_.emplace_back(&ConversionJobs::Work, this, i);
+    }
   } catch (const std::system_error&) {
     // With fewer workers than asked for the jobs still get done; with none the caller
     // converts alone.
@@ -131,7 +136,7 @@ void ConversionJobs::PlanNext() {
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
     next_from_ = job.to_;
-    next_planned_ = (next_planned_ + 1) % kSlots;
+    next_planned_ = (next_planned_ + 1) % slot_count_;
     planned = true;
   }
   if (planned) {
@@ -209,7 +214,7 @@ void ConversionJobs::Work(size_t worker) {
     }
     if (quit_) return;
     ConversionJob& job = slots_[next_to_run_];
-    next_to_run_ = (next_to_run_ + 1) % kSlots;
+    next_to_run_ = (next_to_run_ + 1) % slot_count_;
     job.state_ = ConversionJob::State::kRunning;
     job.block_ = FreeBlock();
     lock.unlock();
@@ -258,7 +263,7 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
       for (ConversionBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
-      head_ = (head_ + 1) % kSlots;
+      head_ = (head_ + 1) % slot_count_;
       PlanNext();
       continue;
     }
@@ -288,7 +293,7 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
     const int64_t lines = job.lines_;
     last_stop = job.stop_;
     job.state_ = ConversionJob::State::kFree;
-    head_ = (head_ + 1) % kSlots;
+    head_ = (head_ + 1) % slot_count_;
     lock.unlock();
     stretch_done(lines);
     lock.lock();

@@ -104,11 +104,14 @@ class ConversionJobs {
   /// Bytes of pieces and records that fill a block.
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
-  static constexpr size_t kMostHeld = size_t{512} << 10;
+  static constexpr size_t kMostHeld = size_t{256} << 10;
+  /// Workers for the import file alone, whose writes keep pace with about three; and when
+  /// each record's part for RECIPES.JSON is made too, which takes more than converting it.
   static constexpr size_t kWorkers = 3;
-  /// Jobs planned ahead of the one the caller takes from.
-  static constexpr size_t kAhead = kWorkers + 1;
-  static constexpr size_t kSlots = kAhead + 1;
+  static constexpr size_t kWorkersMakingParts = 4;
+  static constexpr size_t kMostWorkers = kWorkersMakingParts;
+  /// Jobs planned besides one for each worker: one more, and the one the caller takes from.
+  static constexpr size_t kSlotsBesidesWorkers = 2;
 
   /// What the conversions use from now on; the tests that compare the threads with one
   /// thread alone, or make the stretches tiny, set it.
@@ -117,10 +120,11 @@ class ConversionJobs {
   /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
   /// they are allowed.
   static bool WorthIt(uint64_t size) {
-    return stretches_.on_workers && size >= 4 * stretches_.bytes;
+    return stretches_.on_workers && size >= 16 * stretches_.bytes;
   }
 
-  ConversionJobs(uint64_t file_size, RunJob run);
+  /// Starts `workers` threads (at most kMostWorkers).
+  ConversionJobs(uint64_t file_size, size_t workers, RunJob run);
   /// Cancels what is left and ends the threads. Throws nothing.
   ~ConversionJobs();
   ConversionJobs(const ConversionJobs&) = delete;
@@ -158,7 +162,8 @@ class ConversionJobs {
 
   const uint64_t file_size_;
   RunJob run_;
-  std::array<ConversionJob, kSlots> slots_;
+  std::array<ConversionJob, kMostWorkers + kSlotsBesidesWorkers> slots_;
+  size_t slot_count_;        // of slots_ in use
   size_t head_ = 0;          // the slot the caller takes from
   size_t next_planned_ = 0;  // the slot planned next
   size_t next_to_run_ = 0;   // the slot a worker takes next

@@ -74,11 +74,11 @@ void AddEntry(std::string_view text, Record& record) {
   record.BeginIngredient();
   for (;;) {
     const size_t run = FindBlankRun(text);
-    record.AddToIngredient(text.substr(0, run));
-    if (run == std::string_view::npos) return;
-    record.AddToIngredient(" ");
+    if (run == std::string_view::npos) break;
+    record.AddToIngredient(text.substr(0, run + 1));  // with the run's first blank
     text = TrimLeadingBlanks(text.substr(run));
   }
+  record.AddToIngredient(text);
 }
 
 }  // namespace

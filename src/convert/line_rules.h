@@ -253,17 +253,19 @@ template <typename Converter, size_t N>
 bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
                            const std::array<LineRule<Converter>, N>& rules,
                            RecordEnd<Converter> ends_record, RecordWriter* also) {
-  std::array<std::unique_ptr<RecordPartMaker>, ConversionJobs::kWorkers> part_makers;
+  const size_t workers =
+      also != nullptr ? ConversionJobs::kWorkersMakingParts : ConversionJobs::kWorkers;
+  std::array<std::unique_ptr<RecordPartMaker>, ConversionJobs::kMostWorkers> part_makers;
   if (also != nullptr) {
-    for (std::unique_ptr<RecordPartMaker>& maker : part_makers) {
-      maker = also->NewPartMaker();
-      if (maker == nullptr) return false;
+    for (size_t i = 0; i < workers; ++i) {
+      part_makers[i] = also->NewPartMaker();
+      if (part_makers[i] == nullptr) return false;
     }
   }
   // Each worker keeps its frame, and the room it grew, from one stretch to the next.
-  std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
+  std::array<std::optional<ConverterFrame>, ConversionJobs::kMostWorkers> frames;
   const RulesByFirstByte<Converter, N> candidates(rules);
-  ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
+  ConversionJobs jobs(frame.sort_file_size(), workers, [&](ConversionJob& job, size_t worker) {
     if (!frames[worker]) {
       frames[worker].emplace(setup, frame.settings(), part_makers[worker].get());
     }

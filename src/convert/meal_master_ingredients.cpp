@@ -120,8 +120,8 @@ void AddEntry(const Fields& fields, Record& record) {
     } else if (part.data() == run.data() + run.size() + 1) {
       run = std::string_view(run.data(), run.size() + 1 + part.size());
     } else {
-      record.AddToIngredient(run);
-      record.AddToIngredient(" ");
+      // A field is followed by a blank in the line.
+      record.AddToIngredient(std::string_view(run.data(), run.size() + 1));
       run = part;
     }
   };

@@ -67,6 +67,10 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
   path_ = path;
   regular_ = known && S_ISREG(info.st_mode);
   file_size_ = regular_ ? static_cast<uint64_t>(info.st_size) : 0;
+  StartReading(ends);
+}
+
+void LineReader::StartReading(LineEnds ends) {
   bytes_filled_ = 0;
   after_mark_text_ = false;
   after_mark_bytes_ = 0;
@@ -84,16 +88,22 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
 }
 
 void LineReader::OpenAt(const std::string& path, LineEnds ends, uint64_t offset) {
-  Open(path, ends);
-  if (offset == 0) return;
-  read_ahead_.reset();  // it would read from the start
-  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    const int error = errno;
-    Close();
-    throw FailureFor(error, path);
+  // A regular file open already is read again from `offset`, with no open of its own.
+  if (fd_ >= 0 && regular_ && read_ahead_ == nullptr && path == path_) {
+    StartReading(ends);
+  } else {
+    Open(path, ends);
+  }
+  if (offset != 0 || lseek(fd_, 0, SEEK_CUR) != 0) {
+    read_ahead_.reset();  // it would read on from where it stands
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      const int error = errno;
+      Close();
+      throw FailureFor(error, path);
+    }
   }
   start_offset_ = offset;
-  at_file_start_ = false;
+  at_file_start_ = offset == 0;
 }
 
 void CheckReadable(const std::string& path) {

@@ -51,7 +51,8 @@ class LineReader {
   /// Opens `path` for reading. Throws FileFailure ("File not found", ...).
   void Open(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
   /// Opens `path` for reading from byte `offset` on, as if the bytes before it were
-  /// not there (past the first byte, no byte-order mark is looked for). Throws as Open.
+  /// not there (past the first byte, no byte-order mark is looked for); a regular file
+  /// the reader has open already is not opened again. Throws as Open.
   void OpenAt(const std::string& path, LineEnds ends, uint64_t offset);
   /// Where `line`, handed out of the buffer since it was last filled, starts in the file,
   /// when a CR LF stands right before it in the buffer; none for any other line.
@@ -182,6 +183,8 @@ class LineReader {
     pos_ = next;
     return true;
   }
+  /// Sets everything that reading the file from its start needs but the file.
+  void StartReading(LineEnds ends);
   bool NextWithin(std::string_view* line, size_t limit);
   /// After a CR that follows a kept LF: true when an LF comes next (NULs aside), which the
   /// CR then ends the line with. Reads on into the next block when it has to.

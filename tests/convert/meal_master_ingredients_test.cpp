@@ -79,6 +79,26 @@ TEST(MealMasterIngredients, ListsAsRecipeManagersReadThem) {
   }
 }
 
+// Every byte in every column before the ingredient's text: the line is a list line exactly
+// when the byte may stand there (an amount's digits, '/', '.', '-' in columns 1-7, a unit's
+// letters in 9-10, blanks in 8 and 11, and blanks in the fields).
+TEST(MealMasterIngredients, EachColumnBeforeTheTextHoldsOnlyWhatItMay) {
+  const std::string line = "      1 c  Flour";
+  for (size_t column = 0; column < 11; ++column) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      const bool digit = c >= '0' && c <= '9';
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      bool allowed = c == ' ';
+      if (column < 7) allowed |= digit || c == '/' || c == '.' || c == '-';
+      if (column == 8 || column == 9) allowed |= letter;
+      std::string changed = line;
+      changed[column] = c;
+      ASSERT_EQ(allowed, MealMasterIngredients::IsListLine(changed)) << column << " " << byte;
+    }
+  }
+}
+
 // The body reader on a whole record: the yield, the list after it, empty lines inside it,
 // and the roles it leaves on the lines.
 TEST(MealMasterIngredients, BodyReaderTakesYieldListAndLeavesTheDirections) {
