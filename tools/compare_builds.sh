@@ -6,22 +6,23 @@
 #   tools/compare_builds.sh OLD_DRUV NEW_DRUV [INPUT...]
 #
 # Without inputs it takes the 16 MB benchmark inputs (make bench BENCH_ARGS=--prepare makes
-# them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, and a copy of
-# the recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end
-# mark. Every input runs under each of the 27 DRUV.CFG settings of 0, 1 and 2 without
-# options, and under three of them with --lf, --mmmmm, --lf --mmmmm, -k and -k --lf --mmmmm
-# (and --json, alone and with --lf --mmmmm, when both builds have it). JOBS runs go at once (4); the folders
-# are made in build/. Prints each difference, and exits 1 when there was one.
+# them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, a copy of the
+# recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end mark,
+# and one of the LF swaps roughened more gently. Every input runs under each of the 27
+# DRUV.CFG settings of 0, 1 and 2 without options, and under three of them with --lf,
+# --mmmmm, --lf --mmmmm, -k and -k --lf --mmmmm (and --json, alone and with --lf --mmmmm,
+# when both builds have it). JOBS runs go at once (4); the folders are made in build/.
+# Prints each difference, and exits 1 when there was one.
 #
 # Then a disk-full sweep (without inputs given, or with FULL_DISK=1): each sort file of a
 # run over the 16 MB swaps is an input of its own, so that a file-size limit (prlimit
 # --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
 # import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
-# with --json and -k, and MM2QBOUT is also appended to after what it held. (Under --json the
-# import files and screens may show a few batches of records more; see run_case.) The limits fall
-# just below and past every 256 KiB a file is written in, and on a few odd sizes. As root,
-# and where tmpfs can be mounted, the swaps also run in small tmpfs folders that fill up
-# (SKIP_TMPFS=1 leaves that out).
+# with --json and -k, and MM2QBOUT is also appended to after what it held; the LF swaps
+# fill it with --lf --mmmmm. (Under --json the import files and screens may show a few
+# batches of records more; see run_case.) The limits fall just below and past every 256 KiB
+# a file is written in, and on a few odd sizes. As root, and where tmpfs can be mounted,
+# the swaps also run in small tmpfs folders that fill up (SKIP_TMPFS=1 leaves that out).
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -61,6 +62,22 @@ text = b''.join(out)
 open(sys.argv[2], 'wb').write(text[:-2000] + b'\x1a' + text[-2000:])
 EOF
   inputs+=("$work/rough.txt")
+  # The first 4 MB of the LF swaps, whose lines end in LF alone, roughened so that every
+  # recipe still goes through: every 991st line holds a NUL, every 997th ends in CR LF,
+  # every 1009th in a lone CR, every 1013th in LF CR, and an end mark near the end.
+  python3 - "$data/dense-lf-16MB.txt" "$work/rough-lf.txt" <<'EOF'
+import sys
+lines = open(sys.argv[1], 'rb').read(4_000_000).split(b'\n')
+out = []
+for i, line in enumerate(lines):
+    if i % 991 == 3:
+        line = line[:3] + b'\0' + line[3:]
+    end = b'\r\n' if i % 997 == 5 else b'\r' if i % 1009 == 7 else b'\n\r' if i % 1013 == 9 else b'\n'
+    out.append(line + end)
+text = b''.join(out)
+open(sys.argv[2], 'wb').write(text[:-2000] + b'\x1a' + text[-2000:])
+EOF
+  inputs+=("$work/rough-lf.txt")
 fi
 
 # One case: input number, settings, options. Runs both binaries in folders of their own
@@ -189,6 +206,17 @@ if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
       cases+=("$i 0,0,0 - $((limit + $(stat -c %s "$work/kinds/IMPORT.MMF"))) $work/kinds/IMPORT.MMF")
     fi
   done
+  # The LF swaps with --lf --mmmmm at every third of these limits: its recipe lines are
+  # stored otherwise.
+  if [[ -f $data/dense-lf-16MB.txt ]]; then
+    inputs+=("$data/dense-lf-16MB.txt")
+    i=$((${#inputs[@]} - 1))
+    n=0
+    for limit in $(limits_up_to "$largest"); do
+      n=$((n + 1))
+      ((n % 3 == 0)) && cases+=("$i 0,0,0 --lf+--mmmmm $limit -")
+    done
+  fi
   inputs_list=$(printf '%s\n' "${inputs[@]}")
 fi
 

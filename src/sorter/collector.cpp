@@ -49,7 +49,8 @@ constexpr bool EveryPlainStartHasItsRow() {
 static_assert(EveryPlainStartHasItsRow(),
               "a start in kPlainStarts (collector.h) has no row in kPlainCollectors: add one");
 
-bool IsTerminator(const PlainCollector& collector, std::string_view line) {
+// Inline: InputReader::StoreLinesAhead asks it in two loops, one per line end.
+inline bool IsTerminator(const PlainCollector& collector, std::string_view line) {
   for (const LineStart& end : collector.terminators) {
     if (end.Begins(line)) return true;
   }

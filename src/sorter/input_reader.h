@@ -225,22 +225,39 @@ class InputReader {
 template <class Pass>
 size_t InputReader::StoreLinesAhead(RecipeBuffer& buffer, Pass&& pass, size_t most) {
   if (replaying_ || recording_) return 0;
-  // Where the line stored last did not stand in place, as where lines end in LF alone,
-  // those ahead most likely do not either, and looking would cost a scan of each.
-  if (!stored_in_place_) return 0;
+  // The lines ahead most likely end as the line stored last (the current one) did: in
+  // CR LF where it was kept in place, in LF alone where it ended so. Where it was a copy of
+  // a rebuilt line, those ahead may need rebuilding too. A look for the other line end
+  // would fail, and cost a second scan of each line.
+  const bool lf_alone = !stored_in_place_;
+  if (lf_alone && !input_.EndedByLineFeed(current_)) return 0;
   // The line at which the counter is due is left to the next read, which shows it.
   const int64_t before_due = next_refresh_ - line_no_ - 1;
   if (before_due <= 0) return 0;
+  const size_t limit = std::min(most, static_cast<size_t>(before_due));
   size_t stored = 0;
-  input_.PassOverWritten(
-      [&](std::string_view line) {
-        if (!pass(line)) return false;
-        buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
-        ++stored;
-        return true;
-      },
-      std::min(most, static_cast<size_t>(before_due)));
-  if (stored != 0) keeping_ = &buffer;
+  // A loop for each line end, so the CR LF one stays as tight as it was; `pass` is made
+  // inline in both (the collectors' tests are declared inline for it).
+  if (lf_alone) {
+    // Sort files need CR LF: these are copied with it, as StoreCurrent does.
+    stored = input_.PassOverLineFeedEnded(
+        [&](std::string_view line) {
+          if (!pass(line)) return false;
+          buffer.Push(line);
+          return true;
+        },
+        limit);
+  } else {
+    input_.PassOverWritten(
+        [&](std::string_view line) {
+          if (!pass(line)) return false;
+          buffer.PushInPlace({line.data(), line.size() + 2});  // each is followed by CR LF
+          ++stored;
+          return true;
+        },
+        limit);
+    if (stored != 0) keeping_ = &buffer;
+  }
   line_no_ += static_cast<int64_t>(stored);
   return stored;
 }

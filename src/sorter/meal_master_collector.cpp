@@ -199,7 +199,8 @@ bool IsDashEntryEnd(std::string_view line) {
 // A line the header-form loop below stores as read and goes on after, when no line of
 // dashes before it may be the recipe's end line: no start line, no dashes, no rule or
 // column-1 mark to rewrite, no end line, nothing in the first two columns.
-bool IsHeaderFormBodyLine(std::string_view line, bool mmmmm_form) {
+// Inline: InputReader::StoreLinesAhead asks it in two loops, one per line end.
+inline bool IsHeaderFormBodyLine(std::string_view line, bool mmmmm_form) {
   return (line.empty() || line[0] == ' ' || BeginsWith(line, "Ca")) &&
          CharAt(line, kRuleColumn) != kRuleLines[0].mark[0] && !IsHeaderEntryEnd(line) &&
          MealMasterStartOf(line, mmmmm_form) == RecipeStart::kNone;
@@ -296,7 +297,8 @@ DashEntryLine ExamineMmmmmFormLine(const CollectContext& ctx) {
 
 // A line the dash-form loop below stores as read and goes on after, once past the lines
 // it rewrites by position, in either form: no dashes, no "MMMMM", no end line, no start.
-bool IsDashFormBodyLine(std::string_view line, bool mmmmm_form) {
+// Inline: InputReader::StoreLinesAhead asks it in two loops, one per line end.
+inline bool IsDashFormBodyLine(std::string_view line, bool mmmmm_form) {
   return !line.starts_with('-') && !line.starts_with(kMmmmmRule[0]) && !IsDashEntryEnd(line) &&
          MealMasterStartOf(line, mmmmm_form) == RecipeStart::kNone;
 }

@@ -73,7 +73,8 @@ constexpr std::array<bool, 256> kMarkerFirstBytes = [] {
 }();
 
 // A line that is neither rewritten nor an end line: stored as read.
-bool IsPlainLine(std::string_view line) {
+// Inline: InputReader::StoreLinesAhead asks it in two loops, one per line end.
+inline bool IsPlainLine(std::string_view line) {
   // Asked of every line of a recipe, most of which the first byte tells.
   if (line.empty() || !kMarkerFirstBytes[static_cast<unsigned char>(line[0])]) return true;
   if (IsLabelled(line, kTitleLine) || IsLabelled(line, kKeywordsLine)) return false;

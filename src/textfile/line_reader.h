@@ -99,6 +99,12 @@ class LineReader {
     }
     return {line.data(), line.size() + 2};
   }
+  /// True when `line`, the line handed out last, stands in the buffer ended by an LF alone,
+  /// as where LF ends lines in a file from a system that ends them so.
+  bool EndedByLineFeed(std::string_view line) const {
+    return lf_ends_line_ && pos_ >= 1 && line.data() + line.size() == buffer_.get() + pos_ - 1 &&
+           buffer_[pos_ - 1] == kLf;
+  }
   /// Passes over the lines ahead, as Next would have handed them out, while `pass(line)`
   /// holds and fewer than `most` are passed; returns how many were passed. It stops short
   /// at a line that needs more than a look at the buffer (a NUL, a line end the buffer
@@ -115,6 +121,10 @@ class LineReader {
     PassOverWritten(pass, most, &run, nullptr);
     return run;
   }
+  /// Like PassOver, but only over lines that stand in the buffer ended by an LF alone where
+  /// LF ends lines, as EndedByLineFeed finds them.
+  template <class Pass>
+  size_t PassOverLineFeedEnded(Pass&& pass, size_t most);
   /// The same, the run in `*run`; but when `pass` turns a line down and `refused` is given,
   /// that line is read too, as Next would read it, into `*refused`, and true is returned.
   template <class Pass>
@@ -255,6 +265,20 @@ size_t LineReader::PassOver(Pass&& pass, size_t most) {
     pos_ = next;
     ++passed;
   }
+  return passed;
+}
+
+template <class Pass>
+size_t LineReader::PassOverLineFeedEnded(Pass&& pass, size_t most) {
+  if (line_open_ || skip_lf_ || !lf_ends_line_) return 0;
+  size_t passed = 0;
+  for (; passed < most; ++passed) {
+    const size_t at = scan_.Find(buffer_.get(), pos_, end_);
+    if (at == end_ || buffer_[at] != kLf) break;
+    if (!pass(std::string_view(buffer_.get() + pos_, at - pos_))) break;
+    pos_ = at + 1;
+  }
+  if (passed != 0) saw_lf_ = true;
   return passed;
 }
 

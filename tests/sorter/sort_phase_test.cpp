@@ -18,6 +18,15 @@ using testing::Crlf;
 using testing::kClosing;
 using testing::RunSort;
 
+// `text` with each CR LF turned into an LF alone: a file from a system that ends lines so.
+std::string LineFeedsOnly(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) out += text[at];
+  }
+  return out;
+}
+
 TEST(SortPhase, MixedMailFileGivesTheExpectedSortFiles) {
   testing::SortRun run = RunSort(testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt")));
   ASSERT_FALSE(run.fault);
@@ -128,13 +137,21 @@ TEST(SortPhase, MarksWrapToTheNextRowAfterColumn80) {
   EXPECT_EQ(' ', run.screen.At(4, 2).glyph);
 }
 
+// `mixed` again and again among mail: many counter strides, with recipes and
+// faults-to-be among mail.
+std::string ManyStrides(const std::string& mixed) {
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += mixed + testing::NumberedLines(i % 7 * 40, "mail ");
+  return many;
+}
+
 // The counter is drawn only every so many lines, yet what the user sees must be what
 // drawing it after every line shows: every frame presented holds the exact count, and the
-// screen the phase leaves (cells, colours, cursor) is the same, however the phase ends.
+// screen the phase leaves (cells, colours, cursor) is the same, however the phase ends;
+// also where lines end in LF alone.
 TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
   const std::string mixed = testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt"));
-  std::string many;  // spans many strides, with recipes and faults-to-be among mail
-  for (int i = 0; i < 60; ++i) many += mixed + testing::NumberedLines(i % 7 * 40, "mail ");
+  const std::string many = ManyStrides(mixed);
   const struct {
     std::string_view what;
     std::string input;
@@ -156,37 +173,110 @@ TEST(SortPhase, CounterLooksAsIfDrawnAfterEveryLine) {
       {"false start", many + Crlf({"%%%%%%%%%%%%", "not the second line"})},
   };
   for (const auto& c : kCases) {
-    for (size_t buffer : {size_t{1} << 20, size_t{100}}) {  // few waits for the file, many
-      const std::string what = std::string(c.what) + ", buffer " + std::to_string(buffer);
-      int frames = 0;
-      testing::SortRunSetup setup{
-          buffer, [&](const Screen& screen, int64_t lines) {
-            ++frames;
-            EXPECT_EQ("Input File Line # " + std::to_string(lines) + " ",
-                      testing::RowSlice(screen, 1, 25, 43 + std::to_string(lines).size()))
-                << what;
-          }};
-      testing::SortRun lazy = RunSort(c.input, {}, {}, setup);
-      testing::SortRun eager = RunSort(c.input, {}, {.counter_stride = 1}, {buffer, {}});
-      EXPECT_GT(frames, lazy.lines / 512) << what;
-      EXPECT_EQ(eager.lines, lazy.lines) << what;
-      // Drawn every line, the counter leaves no room to take recipe lines a run at a time.
-      EXPECT_EQ(eager.files, lazy.files) << what;
-      EXPECT_EQ(eager.fault, lazy.fault) << what;
-      EXPECT_EQ(eager.screen.cursor(), lazy.screen.cursor()) << what;
-      if (c.lines_after_last_mark) {
-        EXPECT_EQ(1, lazy.screen.cursor().row) << what;
-        EXPECT_EQ(44 + static_cast<int>(std::to_string(lazy.lines).size()),
-                  lazy.screen.cursor().col)
-            << what;
-      }
-      EXPECT_EQ(eager.screen.fg(), lazy.screen.fg()) << what;
-      for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
-          ASSERT_EQ(eager.screen.At(row, col), lazy.screen.At(row, col))
-              << what << " at " << row << "," << col;
+    for (const bool lf : {false, true}) {  // as written, and with LF alone ending lines
+      for (size_t buffer : {size_t{1} << 20, size_t{100}}) {  // few waits for the file, many
+        const std::string what =
+            std::string(c.what) + ", buffer " + std::to_string(buffer) + (lf ? ", LF" : "");
+        const std::string input = lf ? LineFeedsOnly(c.input) : c.input;
+        const SortOptions options{.mmmmm_form = lf,
+                                  .line_ends = lf ? LineEnds::kAny : LineEnds::kCarriageReturn};
+        SortOptions eager_options = options;
+        eager_options.counter_stride = 1;
+        int frames = 0;
+        testing::SortRunSetup setup{
+            buffer, [&](const Screen& screen, int64_t lines) {
+              ++frames;
+              EXPECT_EQ("Input File Line # " + std::to_string(lines) + " ",
+                        testing::RowSlice(screen, 1, 25, 43 + std::to_string(lines).size()))
+                  << what;
+            }};
+        testing::SortRun lazy = RunSort(input, {}, options, setup);
+        testing::SortRun eager = RunSort(input, {}, eager_options, {buffer, {}});
+        EXPECT_GT(frames, lazy.lines / 512) << what;
+        EXPECT_EQ(eager.lines, lazy.lines) << what;
+        // Drawn every line, the counter leaves no room to take recipe lines a run at a time.
+        EXPECT_EQ(eager.files, lazy.files) << what;
+        EXPECT_EQ(eager.fault, lazy.fault) << what;
+        EXPECT_EQ(eager.screen.cursor(), lazy.screen.cursor()) << what;
+        if (c.lines_after_last_mark) {
+          EXPECT_EQ(1, lazy.screen.cursor().row) << what;
+          EXPECT_EQ(44 + static_cast<int>(std::to_string(lazy.lines).size()),
+                    lazy.screen.cursor().col)
+              << what;
+        }
+        EXPECT_EQ(eager.screen.fg(), lazy.screen.fg()) << what;
+        for (int row = 1; row <= Screen::kRows; ++row) {
+          for (int col = 1; col <= Screen::kCols; ++col) {
+            ASSERT_EQ(eager.screen.At(row, col), lazy.screen.At(row, col))
+                << what << " at " << row << "," << col;
+          }
         }
       }
+    }
+  }
+}
+
+// Where LF ends lines, a file whose lines end in LF alone sorts as its CR LF form does:
+// every recipe kind, and recipes at and past the line limit, read in small and large blocks.
+TEST(SortPhase, LineFeedFileSortsAsItsCrLfForm) {
+  const std::string mixed = testing::ReadFileBytes(testing::Fixture("sorter/mixed_mail.txt"));
+  const std::string many = ManyStrides(mixed);
+  // A recipe of `lines` lines, start line included, before its end line.
+  const auto long_recipe = [](std::string_view start, std::string_view second, int lines,
+                              std::string_view end) {
+    std::string input = Crlf({"mail", start, second});
+    for (int i = 3; i <= lines; ++i) input += " line " + std::to_string(i) + "\r\n";
+    return input + Crlf({end, "mail"});
+  };
+  const struct {
+    std::string_view start, second, end;
+  } kLong[] = {
+      {"---Start", "Title: Stew", "---End"},
+      {"    ********** CHILI", "Servings: 4", "    *** Recipe ends"},
+      {"------------- Recipe Extracted from Meal-Master (tm) v6.14 ------------------", "",
+       "----------------------------------------"},
+      {"---------- Recipe via Meal-Master (tm) v8.05", "", "-----"},
+      {"MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "MMMMM"},
+      {"-Begin Recipe Export- QuikBook version 0.96 Beta A", "", "-End Recipe Export-"},
+  };
+  std::vector<std::string> inputs = {mixed, many};
+  std::string in_a_row;  // the counter falls due inside recipes
+  for (const auto& r : kLong) {
+    for (int lines : {198, 199, 200, 201}) {
+      inputs.push_back(long_recipe(r.start, r.second, lines, r.end));
+    }
+    for (int i = 0; i < 3; ++i) in_a_row += long_recipe(r.start, r.second, 150, r.end);
+  }
+  inputs.push_back(in_a_row);
+  std::string with_nuls = in_a_row;  // lines rebuilt, which are copied one by one
+  for (size_t at = 5; at < with_nuls.size(); at += 397) with_nuls.insert(at, 1, '\0');
+  inputs.push_back(with_nuls);
+  const SortOptions options = {.mmmmm_form = true, .line_ends = LineEnds::kAny};
+  for (const std::string& input : inputs) {
+    for (size_t buffer : {size_t{64}, size_t{1} << 20}) {
+      const std::string what = input.substr(0, 60) + "..., " + std::to_string(input.size()) +
+                               " bytes, buffer " + std::to_string(buffer);
+      // The counts the screen was presented with.
+      std::vector<int64_t> crlf_frames, lf_frames;
+      const auto watch = [buffer](std::vector<int64_t>& frames) {
+        return testing::SortRunSetup{
+            buffer, [&frames](const Screen&, int64_t lines) { frames.push_back(lines); }};
+      };
+      const testing::SortRun crlf = RunSort(input, {}, options, watch(crlf_frames));
+      const testing::SortRun lf = RunSort(LineFeedsOnly(input), {}, options, watch(lf_frames));
+      // Read in one block, the count is presented after the first line and then every
+      // stride, as if drawn after every line (each further wait for the file shows it too).
+      if (buffer > input.size()) {
+        for (const auto* frames : {&crlf_frames, &lf_frames}) {
+          for (size_t i = 0; i < frames->size(); ++i) {
+            EXPECT_EQ(1 + options.counter_stride * static_cast<int64_t>(i), (*frames)[i]) << what;
+          }
+        }
+      }
+      EXPECT_EQ(crlf.fault, lf.fault) << what;
+      EXPECT_EQ(crlf.lines, lf.lines) << what;
+      EXPECT_EQ(crlf.files, lf.files) << what;
+      EXPECT_EQ(testing::GlyphRows(crlf.screen), testing::GlyphRows(lf.screen)) << what;
     }
   }
 }

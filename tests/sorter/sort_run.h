@@ -76,7 +76,7 @@ inline SortRun RunSort(const std::string& input, const CaseSettings& settings = 
   ProgressTracks tracks;
   tracks.DrawLabels(console.screen());
   LineReader reader(setup.read_buffer, ReadMode::kAhead);  // as the program reads its input
-  reader.Open("MAIL.TXT");
+  reader.Open("MAIL.TXT", options.line_ends);
   SortFiles files;
   files.CreateAll();
   SortRun run;
