@@ -275,6 +275,7 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
   int64_t lines_before = 0;  // of the sort file, before the stretch being written
   jobs.Run(
       [&](ConversionBlock& block) {
+        CheckForStop();  // heard between two blocks, as between two runs of lines alone
         size_t ended = 0;
         try {
           frame.WritePieces(block.pieces, &ended);
