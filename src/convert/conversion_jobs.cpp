@@ -18,13 +18,6 @@ constexpr std::chrono::milliseconds kCallerNap{10};
 
 }  // namespace
 
-void ConversionBlock::KeepParts(size_t count) {
-  if (count >= part_lines.size()) return;
-  parts.bytes.Truncate(count == 0 ? 0 : parts.ends[count - 1]);
-  parts.ends.resize(count);
-  part_lines.resize(count);
-}
-
 void ConversionJob::Begin(uint64_t begin) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   begin_ = begin;
@@ -65,14 +58,12 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   }
 }
 
-ConversionJobs::ConversionJobs(uint64_t file_size, size_t workers, RunJob run)
-    : file_size_(file_size),
-      run_(std::move(run)),
-      slot_count_(std::min(workers, kMostWorkers) + kSlotsBesidesWorkers) {
+ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
+    : file_size_(file_size), run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
-    for (size_t i = 0; i < std::min(workers, kMostWorkers); ++i) {
+    for (size_t i = 0; i < kWorkers; ++i) {
       threads_.emplace_back(&ConversionJobs::Work, this, i);
     }
   } catch (const std::system_error&) {
@@ -95,7 +86,6 @@ ConversionBlock* ConversionJobs::FreeBlock() {
   if (free_.empty()) {
     blocks_.emplace_back();
     blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
-    blocks_.back().parts.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
     return &blocks_.back();
   }
   ConversionBlock* block = free_.back();
@@ -137,7 +127,7 @@ void ConversionJobs::PlanNext() {
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
     next_from_ = job.to_;
-    next_planned_ = (next_planned_ + 1) % slot_count_;
+    next_planned_ = (next_planned_ + 1) % kSlots;
     planned = true;
   }
   if (planned) {
@@ -215,7 +205,7 @@ void ConversionJobs::Work(size_t worker) {
     }
     if (quit_) return;
     ConversionJob& job = slots_[next_to_run_];
-    next_to_run_ = (next_to_run_ + 1) % slot_count_;
+    next_to_run_ = (next_to_run_ + 1) % kSlots;
     job.state_ = ConversionJob::State::kRunning;
     job.block_ = FreeBlock();
     lock.unlock();
@@ -264,7 +254,7 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
       for (ConversionBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
-      head_ = (head_ + 1) % slot_count_;
+      head_ = (head_ + 1) % kSlots;
       PlanNext();
       continue;
     }
@@ -294,7 +284,7 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
     const int64_t lines = job.lines_;
     last_stop = job.stop_;
     job.state_ = ConversionJob::State::kFree;
-    head_ = (head_ + 1) % slot_count_;
+    head_ = (head_ + 1) % kSlots;
     lock.unlock();
     stretch_done(lines);
     lock.lock();

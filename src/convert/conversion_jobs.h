@@ -18,20 +18,11 @@ namespace druv {
 
 class ConversionJobs;
 
-/// What a job makes of its records, a block at a time: import-file pieces and, for another
-/// writer, the records' parts (RecordPartMaker) with their start lines.
+/// What a job makes of its records, a block at a time: import-file pieces.
 struct ConversionBlock {
   PieceBlock pieces;
-  PieceBlock parts;
-  std::vector<int64_t> part_lines;
-  size_t bytes() const { return pieces.bytes.size() + parts.bytes.size(); }
-  void Clear() {
-    pieces.Clear();
-    parts.Clear();
-    part_lines.clear();
-  }
-  /// Keeps the first `count` parts only.
-  void KeepParts(size_t count);
+  size_t bytes() const { return pieces.bytes.size(); }
+  void Clear() { pieces.Clear(); }
 };
 
 /// A stretch of a sort file that a worker thread converts: from the first recipe start at
@@ -105,13 +96,11 @@ class ConversionJobs {
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{256} << 10;
-  /// Workers for the import file alone, whose writes keep pace with about three; and when
-  /// each record's part for RECIPES.JSON is made too, which takes more than converting it.
+  /// Workers: the writing of the import file keeps pace with about three.
   static constexpr size_t kWorkers = 3;
-  static constexpr size_t kWorkersMakingParts = 4;
-  static constexpr size_t kMostWorkers = kWorkersMakingParts;
-  /// Jobs planned besides one for each worker: one more, and the one the caller takes from.
-  static constexpr size_t kSlotsBesidesWorkers = 2;
+  /// Jobs planned at a time: one for each worker, one more, and the one the caller takes
+  /// from.
+  static constexpr size_t kSlots = kWorkers + 2;
 
   /// What the conversions use from now on; the tests that compare the threads with one
   /// thread alone, or make the stretches tiny, set it.
@@ -123,8 +112,7 @@ class ConversionJobs {
     return stretches_.on_workers && size >= 16 * stretches_.bytes;
   }
 
-  /// Starts `workers` threads (at most kMostWorkers).
-  ConversionJobs(uint64_t file_size, size_t workers, RunJob run);
+  ConversionJobs(uint64_t file_size, RunJob run);
   /// Cancels what is left and ends the threads. Throws nothing.
   ~ConversionJobs();
   ConversionJobs(const ConversionJobs&) = delete;
@@ -162,8 +150,7 @@ class ConversionJobs {
 
   const uint64_t file_size_;
   RunJob run_;
-  std::array<ConversionJob, kMostWorkers + kSlotsBesidesWorkers> slots_;
-  size_t slot_count_;        // of slots_ in use
+  std::array<ConversionJob, kSlots> slots_;
   size_t head_ = 0;          // the slot the caller takes from
   size_t next_planned_ = 0;  // the slot planned next
   size_t next_to_run_ = 0;   // the slot a worker takes next

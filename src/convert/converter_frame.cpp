@@ -38,11 +38,9 @@ ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, Reco
   }
 }
 
-ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
-                               RecordPartMaker* part_maker)
+ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings)
     : screen_(nullptr),
       setup_(setup),
-      part_maker_(part_maker),
       settings_(settings),
       sort_file_(ConversionJobs::stretches().read_buffer),  // smaller than the file's own
       also_(nullptr),
@@ -108,12 +106,7 @@ void ConverterFrame::WriteThenShowCount(Write write) {
 void ConverterFrame::FlushRecord() {
   ++converted_;
   if (job_ != nullptr) {
-    ConversionBlock& block = job_->block();
-    WriteImportRecord(record_, block.pieces);
-    if (part_maker_ != nullptr) {
-      part_maker_->Make(record_, &block.parts);
-      block.part_lines.push_back(record_.start_line());
-    }
+    WriteImportRecord(record_, job_->block().pieces);
     record_.Clear();
     job_->BlockMayBeFull();
     return;
@@ -126,8 +119,8 @@ void ConverterFrame::FlushRecord() {
   record_.Clear();
 }
 
-void ConverterFrame::WritePieces(const PieceBlock& block, size_t* ended) {
-  WriteThenShowCount([&] { output_.WritePieces(block, ended); });
+void ConverterFrame::WritePieces(const PieceBlock& block) {
+  WriteThenShowCount([&] { output_.WritePieces(block); });
 }
 
 void ConverterFrame::Close() {

@@ -67,10 +67,8 @@ class ConverterFrame {
   /// the output file; show the label in bright white on blue. Throws FileFailure.
   ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also = nullptr);
   /// A frame for a worker thread: it converts the stretches of the sort file that jobs
-  /// give it (StartJob) into their blocks, with `settings`, and shows nothing. With
-  /// `part_maker`, each record's part for another writer goes into the block too.
-  ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
-                 RecordPartMaker* part_maker);
+  /// give it (StartJob) into their blocks, with `settings`, and shows nothing.
+  ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings);
   ConverterFrame(const ConverterFrame&) = delete;
   ConverterFrame& operator=(const ConverterFrame&) = delete;
 
@@ -93,8 +91,8 @@ class ConverterFrame {
   /// Lines read since the frame started (or its job did).
   int64_t lines_read() const { return line_no_; }
   /// Writes pieces a worker made to the output file and shows the count. Throws
-  /// FileFailure, `ended` telling how many pieces were ended before it.
-  void WritePieces(const PieceBlock& block, size_t* ended);
+  /// FileFailure.
+  void WritePieces(const PieceBlock& block);
   /// Shows the count and lets the screen be presented, while the workers work.
   void PresentWhileWaiting() { PresentCount(); }
 
@@ -182,7 +180,6 @@ class ConverterFrame {
   Screen* screen_;  // none on a worker thread
   ConverterSetup setup_;
   ConversionJob* job_ = nullptr;  // on a worker thread: the job whose blocks get the records
-  RecordPartMaker* part_maker_ = nullptr;  // of parts for another writer, or none
   CaseSettings settings_;
   LineReader sort_file_;
   ImportFileWriter output_;

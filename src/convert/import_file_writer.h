@@ -34,7 +34,7 @@ class ImportFileWriter {
   }
   void Write(const Record& record) { WriteImportRecord(record, out_); }
   /// Writes pieces made by WriteImportRecord elsewhere, each as it was made.
-  void WritePieces(const PieceBlock& pieces, size_t* ended) { pieces.WriteTo(out_, ended); }
+  void WritePieces(const PieceBlock& pieces) { pieces.WriteTo(out_); }
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }
   /// Records handed to the file whole; those still buffered are not counted.

@@ -48,23 +48,6 @@ void JsonObjects::Make(Record& record, std::optional<InputPlace> place, bool fir
   out_->EndPiece();
 }
 
-void JsonObjects::MakePart(Record& record, PieceBlock* out) {
-  out_ = out;
-  AppendPart(record);
-  out_->EndPiece();
-}
-
-void JsonObjects::FinishObject(std::string_view part, std::string_view sort_file,
-                               int64_t start_line, std::optional<InputPlace> place, bool first,
-                               PieceBlock* out) {
-  out_ = out;
-  Append(first ? "\n" : ",\n");
-  Append(part);
-  AppendOrigin(sort_file, start_line, place);
-  Append("}");
-  out_->EndPiece();
-}
-
 void JsonObjects::AppendPart(Record& record) {
   record.ReadBody();
   form_ = TextForm(record.all_text());

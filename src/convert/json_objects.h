@@ -28,13 +28,6 @@ class JsonObjects {
   /// the comma that parts it from the one before unless it is the `first`. `place`: where
   /// the recipe stands in the input, when known.
   void Make(Record& record, std::optional<InputPlace> place, bool first, PieceBlock* out);
-  /// The same in two steps, the first of which may be taken on another thread: MakePart
-  /// reads the record's body and adds all of its object but the origin, as a piece of
-  /// its own; FinishObject adds the whole object made of `part` to `out`, as Make would
-  /// have for the record of sort file `sort_file` whose start is at line `start_line`.
-  void MakePart(Record& record, PieceBlock* out);
-  void FinishObject(std::string_view part, std::string_view sort_file, int64_t start_line,
-                    std::optional<InputPlace> place, bool first, PieceBlock* out);
 
  private:
   /// JSON as it stands.

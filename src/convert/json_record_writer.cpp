@@ -35,7 +35,6 @@ void JsonRecordWriter::Open(const std::string& path, bool on_threads) {
   for (Batch& batch : batches_) {
     batch.records.Reserve(kBatchBytes + kBatchBytes / 4);  // with the record that fills it
     batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
-    batch.parts.bytes.Reserve(kPartsBytes);  // swapped with the workers' blocks, room and all
   }
   // Signals go to the thread that runs the conversion, whose waits are made to hear them:
   // the threads started here inherit a mask that blocks them all.
@@ -68,39 +67,6 @@ void JsonRecordWriter::Write(Record& record) {
   RecordBatch& records = BatchNumber(filling_).records;
   records.Add(record);
   if (records.bytes() >= kBatchBytes) HandOver();
-}
-
-namespace {
-
-class JsonPartMaker : public RecordPartMaker {
- public:
-  JsonPartMaker(const std::string& input_files, const std::vector<std::string>& input_names)
-      : objects_(input_files, input_names) {}
-  void Make(Record& record, PieceBlock* out) override { objects_.MakePart(record, out); }
-
- private:
-  JsonObjects objects_;
-};
-
-}  // namespace
-
-std::unique_ptr<RecordPartMaker> JsonRecordWriter::NewPartMaker() const {
-  if (threads_.empty()) return nullptr;
-  return std::make_unique<JsonPartMaker>(input_files_, input_names_);
-}
-
-void JsonRecordWriter::WriteParts(PieceBlock& parts, std::vector<int64_t>& start_lines,
-                                  int64_t line_base, std::string_view sort_file) {
-  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
-  if (parts.empty()) return;
-  if (!BatchNumber(filling_).records.empty()) HandOver();  // the records given before go first
-  // The batch being filled is free: its room goes back to the caller, for the next parts.
-  Batch& batch = BatchNumber(filling_);
-  std::swap(batch.parts, parts);
-  std::swap(batch.part_lines, start_lines);
-  batch.parts_line_base = line_base;
-  batch.parts_sort_file = sort_file;
-  HandOver();
 }
 
 void JsonRecordWriter::Close() {
@@ -204,9 +170,6 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
     for (size_t i = 0; i < batch.records.size(); ++i) {
       batch.places.push_back(PlaceOf(batch.records.sort_file(i), batch.records.start_line(i)));
     }
-    for (const int64_t line : batch.part_lines) {
-      batch.places.push_back(PlaceOf(batch.parts_sort_file, PartStartLine(batch, line)));
-    }
     const bool failed = failure_ != nullptr;
     lock.unlock();  // the other maker and the writer go on meanwhile
     if (!failed) {
@@ -214,15 +177,6 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         for (size_t i = 0; i < batch.records.size(); ++i) {
           batch.records.Get(i, &maker.record, &maker.scratch);
           maker.objects.Make(maker.record, batch.places[i], number == 0 && i == 0, &batch.objects);
-        }
-        const std::string_view parts = batch.parts.bytes.bytes();
-        size_t begin = 0;
-        for (size_t i = 0; i < batch.part_lines.size(); ++i) {
-          const size_t end = batch.parts.ends[i];
-          maker.objects.FinishObject(parts.substr(begin, end - begin), batch.parts_sort_file,
-                                     PartStartLine(batch, batch.part_lines[i]), batch.places[i],
-                                     number == 0 && i == 0, &batch.objects);
-          begin = end;
         }
       } catch (...) {
         batch.failure = std::current_exception();
@@ -256,8 +210,6 @@ void JsonRecordWriter::WriteObjects() {
       if (!failure) failure = batch.failure;
     }
     batch.records.Clear();
-    batch.parts.Clear();
-    batch.part_lines.clear();
     batch.objects.Clear();
     batch.failure = nullptr;
     batch.made.store(false, std::memory_order_relaxed);

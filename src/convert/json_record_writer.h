@@ -41,8 +41,6 @@ class JsonRecordWriter : public RecordWriter {
   static constexpr size_t kBatchBytes = size_t{64} << 10;
   static constexpr size_t kBatches = 6;
   static constexpr size_t kMakers = 2;
-  /// Room for the parts that come in a batch from WriteParts.
-  static constexpr size_t kPartsBytes = size_t{48} << 10;
 
   /// `input_files`: the mail the sort files were made from, named in an object's origin
   /// when `origins` does not know the file and line of its recipe among `input_names`.
@@ -59,11 +57,6 @@ class JsonRecordWriter : public RecordWriter {
   void Open(const std::string& path, bool on_threads = false);
   /// Reads the record's body first (on a thread, later). Throws FileFailure.
   void Write(Record& record) override;
-  /// Opened with threads, it takes parts: each object but its origin (JsonObjects::MakePart).
-  std::unique_ptr<RecordPartMaker> NewPartMaker() const override;
-  /// The parts go to the threads as a batch, which finish the objects in order.
-  void WriteParts(PieceBlock& parts, std::vector<int64_t>& start_lines, int64_t line_base,
-                  std::string_view sort_file) override;
   /// Closes the array and the file. Throws FileFailure when the file could not be written.
   void Close();
 
@@ -75,12 +68,6 @@ class JsonRecordWriter : public RecordWriter {
   /// A batch of records, and what becomes of it.
   struct alignas(kCacheLine) Batch {
     RecordBatch records;
-    // Or the parts of objects made elsewhere, of records of one sort file, and their start
-    // lines, counted from parts_line_base.
-    PieceBlock parts;
-    std::vector<int64_t> part_lines;
-    int64_t parts_line_base = 0;
-    std::string_view parts_sort_file;
     std::vector<std::optional<InputPlace>> places;  // of each record, asked in order
     PieceBlock objects;
     std::exception_ptr failure;  // met while making its objects
@@ -95,11 +82,6 @@ class JsonRecordWriter : public RecordWriter {
     RecordBatch::Scratch scratch;  // its lines and keywords on the way
   };
 
-  /// The sort-file line where a record whose part came in `batch` starts: a record that
-  /// holds no line starts at none (0) wherever it stands.
-  static int64_t PartStartLine(const Batch& batch, int64_t line) {
-    return line == 0 ? 0 : batch.parts_line_base + line;
-  }
   std::optional<InputPlace> PlaceOf(std::string_view sort_file, int64_t start_line) {
     return origins_ != nullptr ? origins_->Find(sort_file, start_line) : std::nullopt;
   }

@@ -247,72 +247,47 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
 }
 
 /// Converts the whole sort file of `frame` on worker threads, a stretch at a time, and
-/// writes what they make to the output file in order, and to `also` (one that takes
-/// batches), when given. False when no thread could be had.
+/// writes what they make to the output file in order. False when no thread could be had.
 template <typename Converter, size_t N>
 bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
                            const std::array<LineRule<Converter>, N>& rules,
-                           RecordEnd<Converter> ends_record, RecordWriter* also) {
-  const size_t workers =
-      also != nullptr ? ConversionJobs::kWorkersMakingParts : ConversionJobs::kWorkers;
-  std::array<std::unique_ptr<RecordPartMaker>, ConversionJobs::kMostWorkers> part_makers;
-  if (also != nullptr) {
-    for (size_t i = 0; i < workers; ++i) {
-      part_makers[i] = also->NewPartMaker();
-      if (part_makers[i] == nullptr) return false;
-    }
-  }
+                           RecordEnd<Converter> ends_record) {
   // Each worker keeps its frame, and the room it grew, from one stretch to the next.
-  std::array<std::optional<ConverterFrame>, ConversionJobs::kMostWorkers> frames;
+  std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
   const RulesByFirstByte<Converter, N> candidates(rules);
-  ConversionJobs jobs(frame.sort_file_size(), workers, [&](ConversionJob& job, size_t worker) {
-    if (!frames[worker]) {
-      frames[worker].emplace(setup, frame.settings(), part_makers[worker].get());
-    }
+  ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
+    if (!frames[worker]) frames[worker].emplace(setup, frame.settings());
     ConvertStretch(*frames[worker], job, candidates, ends_record);
   });
   if (!jobs.started()) return false;
-  int64_t lines_before = 0;  // of the sort file, before the stretch being written
   jobs.Run(
       [&](ConversionBlock& block) {
         CheckForStop();  // heard between two blocks, as between two runs of lines alone
-        size_t ended = 0;
-        try {
-          frame.WritePieces(block.pieces, &ended);
-        } catch (const FileFailure&) {
-          // The records before the one that did not fit were handed on, one by one.
-          if (also != nullptr) {
-            block.KeepParts(ended);
-            also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
-          }
-          throw;
-        }
-        if (also != nullptr) {
-          also->WriteParts(block.parts, block.part_lines, lines_before, setup.sort_file);
-        }
+        frame.WritePieces(block.pieces);
         frame.PresentWhileWaiting();  // the box moves while a large sort file converts
       },
       [&] {
         CheckForStop();
         frame.PresentWhileWaiting();
       },
-      [&](int64_t lines) { lines_before += lines; });
+      [](int64_t) {});
   return true;
 }
 
 /// A whole converter run: start-up, the main loop over `rules`, and the closing of its
 /// files. `Converter` is built on the frame and keeps its own flags. Each record goes to
 /// `also` too, when given. With `ends_record`, the action that ends a record, a large
-/// sort file is converted on worker threads, and the output file gets the same pieces.
-/// Throws FileFailure.
+/// sort file is converted on worker threads, the output file getting the same pieces;
+/// not with `also`, whose own threads (RECIPES.JSON's) keep the cores busy enough that
+/// more threads only stand in their way. Throws FileFailure.
 template <typename Converter, size_t N>
 void RunConverter(Screen& screen, const ConverterSetup& setup,
                   const std::array<LineRule<Converter>, N>& rules, RecordEnd<Converter> ends_record,
                   RecordWriter* also = nullptr) {
   ConverterFrame frame(screen, setup, also);
-  const bool on_workers = ends_record != nullptr &&
+  const bool on_workers = ends_record != nullptr && also == nullptr &&
                           ConversionJobs::WorthIt(frame.sort_file_size()) &&
-                          RunLineRulesOnWorkers(frame, setup, rules, ends_record, also);
+                          RunLineRulesOnWorkers(frame, setup, rules, ends_record);
   if (!on_workers) {
     Converter converter(frame);
     RunLineRules(frame, converter, rules);

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "settings/settings.h"
-#include "textfile/piece_block.h"
 
 namespace druv {
 
@@ -216,16 +214,6 @@ void Record::AddKeywordsParted(std::string_view text, Parts parts) {
   last_line().text.size = end - list_at;
 }
 
-/// Makes what a writer writes of a record but the little that only the writer can add, in
-/// the records' order: on a thread of the caller's, while the writer takes what was made
-/// before.
-class RecordPartMaker {
- public:
-  virtual ~RecordPartMaker() = default;
-  /// Reads the record's body and adds its part to `out`, as a piece of its own.
-  virtual void Make(Record& record, PieceBlock* out) = 0;
-};
-
 /// Takes the records of a conversion, one at a time, and writes them its own way.
 class RecordWriter {
  public:
@@ -234,17 +222,6 @@ class RecordWriter {
   /// holds, source and all; the caller empties it and sets its source again afterwards.
   /// Throws FileFailure.
   virtual void Write(Record& record) = 0;
-  /// A maker of parts for a thread of the caller's, when the writer takes parts
-  /// (WriteParts); none when it does not.
-  virtual std::unique_ptr<RecordPartMaker> NewPartMaker() const { return nullptr; }
-  /// Takes the parts of records of `sort_file` that makers it gave made, in order, after
-  /// the records given before; record `i` starts at line `line_base + start_lines[i]`
-  /// (at none, 0, where that is 0).
-  /// Leaves both empty, with room to fill again. Throws FileFailure.
-  virtual void WriteParts(PieceBlock& parts, std::vector<int64_t>& start_lines, int64_t line_base,
-                          std::string_view sort_file) {
-    (void)parts, (void)start_lines, (void)line_base, (void)sort_file;
-  }
 };
 
 }  // namespace druv

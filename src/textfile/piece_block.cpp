@@ -2,15 +2,13 @@
 
 namespace druv {
 
-void PieceBlock::WriteTo(LineWriter& out, size_t* ended) const {
+void PieceBlock::WriteTo(LineWriter& out) const {
   size_t begin = 0;
-  for (size_t i = 0; i < ends.size(); ++i) {
-    if (ended != nullptr) *ended = i;
-    out.AddBytesToPiece(bytes.bytes().substr(begin, ends[i] - begin));
+  for (const size_t end : ends) {
+    out.AddBytesToPiece(bytes.bytes().substr(begin, end - begin));
     out.EndPiece();
-    begin = ends[i];
+    begin = end;
   }
-  if (ended != nullptr) *ended = ends.size();
 }
 
 }  // namespace druv

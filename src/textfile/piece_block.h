@@ -27,9 +27,8 @@ struct PieceBlock {
     ends.clear();
   }
   /// Writes each piece to `out` as a piece of its own: the file gets what it would have
-  /// got had the pieces been made in its buffer. Throws FileFailure; `ended`, when given,
-  /// then tells how many pieces were ended before the failure.
-  void WriteTo(LineWriter& out, size_t* ended = nullptr) const;
+  /// got had the pieces been made in its buffer. Throws FileFailure.
+  void WriteTo(LineWriter& out) const;
 };
 
 }  // namespace druv

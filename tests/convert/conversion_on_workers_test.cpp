@@ -7,7 +7,6 @@
 #include "console/screen.h"
 #include "convert/conversion_jobs.h"
 #include "convert/converters.h"
-#include "convert/json_record_writer.h"
 #include "test_support.h"
 
 namespace druv {
@@ -25,20 +24,18 @@ using testing::WriteFileBytes;
 
 struct Kind {
   ConverterFunction convert;
-  ConverterAlsoFunction convert_also;
   std::string sort_file;
   std::string output_file;
   std::string fixture;
 };
 const Kind kKinds[] = {
-    {ConvertCompuChef, ConvertCompuChef, "COMPCHEF", "CC2QBOUT", "compchef.sort"},
-    {ConvertMealMaster62AndAbove, ConvertMealMaster62AndAbove, "IMPORT.MMF", "MM2QBOUT",
-     "import.mmf.sort"},
-    {ConvertMealMasterBefore62, ConvertMealMasterBefore62, "MEALMAST", "MM2QBOUT", "mealmast.sort"},
-    {ConvertMrs, ConvertMrs, "MRS-MAST", "MR2QBOUT", "mrs-mast.sort"},
-    {ConvertOther, ConvertOther, "OTHER", "OT2QBOUT", "other.sort"},
-    {ConvertStevens, ConvertStevens, "STEVENS", "SS2QBOUT", "stevens.sort"},
-    {ConvertVittles, ConvertVittles, "VITTLES", "VT2QBOUT", "vittles.sort"},
+    {ConvertCompuChef, "COMPCHEF", "CC2QBOUT", "compchef.sort"},
+    {ConvertMealMaster62AndAbove, "IMPORT.MMF", "MM2QBOUT", "import.mmf.sort"},
+    {ConvertMealMasterBefore62, "MEALMAST", "MM2QBOUT", "mealmast.sort"},
+    {ConvertMrs, "MRS-MAST", "MR2QBOUT", "mrs-mast.sort"},
+    {ConvertOther, "OTHER", "OT2QBOUT", "other.sort"},
+    {ConvertStevens, "STEVENS", "SS2QBOUT", "stevens.sort"},
+    {ConvertVittles, "VITTLES", "VT2QBOUT", "vittles.sort"},
 };
 
 std::vector<std::string> LinesOf(const std::string& bytes) {
@@ -81,11 +78,10 @@ std::string RoughSortFile(const std::vector<std::string>& lines, size_t size, si
 struct Outcome {
   std::string output;
   std::string screen;
-  std::string json;  // RECIPES.JSON, when asked for
 };
 
 Outcome Convert(const Kind& kind, const std::string& sort_file,
-                const ConversionStretches& stretches, bool json = false) {
+                const ConversionStretches& stretches) {
   ScratchDir dir;
   WriteFileBytes(dir.File("DRUV.CFG"), "1,1,0\r\n");
   WriteFileBytes(dir.File(kind.sort_file), sort_file);
@@ -93,18 +89,10 @@ Outcome Convert(const Kind& kind, const std::string& sort_file,
   ConversionJobs::Use(stretches);
   {
     ChangeDir here(dir.path());
-    if (json) {
-      JsonRecordWriter writer("MAIL.TXT");
-      writer.Open(std::string(kJsonFileName), /*on_threads=*/true);
-      kind.convert_also(screen, writer);
-      writer.Close();
-    } else {
-      kind.convert(screen);
-    }
+    kind.convert(screen);
   }
   ConversionJobs::Use({});
-  return {ReadFileBytes(dir.File(kind.output_file)), ScreenDump(screen),
-          json ? ReadFileBytes(dir.File(std::string(kJsonFileName))) : ""};
+  return {ReadFileBytes(dir.File(kind.output_file)), ScreenDump(screen)};
 }
 
 std::vector<std::string> FixtureLines(const Kind& kind) {
@@ -137,21 +125,6 @@ TEST(ConversionOnWorkers, MakesWhatOneThreadMakesOfAnySortFile) {
         EXPECT_EQ(alone.screen, on_workers.screen);
       }
     }
-  }
-}
-
-TEST(ConversionOnWorkers, RecordsReachRecipesJsonAsFromOneThread) {
-  // The workers make each object but its origin; the writer's threads finish them in
-  // order, with the start lines counted across the stretches.
-  for (const Kind& kind : kKinds) {
-    SCOPED_TRACE(kind.sort_file);
-    const std::string sort_file = RoughSortFile(FixtureLines(kind), 1300 << 10, 200000, 5);
-    const Outcome alone = Convert(kind, sort_file, {.on_workers = false}, /*json=*/true);
-    const Outcome on_workers = Convert(kind, sort_file, {.bytes = 16 << 10}, /*json=*/true);
-    EXPECT_GT(alone.json.size(), sort_file.size() / 4);
-    EXPECT_TRUE(alone.json == on_workers.json);
-    EXPECT_TRUE(alone.output == on_workers.output);
-    EXPECT_EQ(alone.screen, on_workers.screen);
   }
 }
 
