@@ -27,14 +27,14 @@ void ConversionJob::Begin(uint64_t begin) {
 }
 
 void ConversionJob::BlockMayBeFull() {
-  if (block_->bytes() < ConversionJobs::kBlockBytes) {
+  if (block_->bytes.size() < ConversionJobs::kBlockBytes) {
     if (cancelled_) throw Cancelled{};
     return;
   }
   std::unique_lock<std::mutex> lock(jobs_->mutex_);
   if (cancelled_) throw Cancelled{};
   made_.push_back(block_);
-  made_bytes_ += block_->bytes();
+  made_bytes_ += block_->bytes.size();
   block_ = jobs_->FreeBlock();
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
@@ -47,13 +47,12 @@ void ConversionJob::BlockMayBeFull() {
   }
 }
 
-void ConversionJob::Finish(uint64_t stop, int64_t lines) {
+void ConversionJob::Finish(uint64_t stop) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   stop_ = stop;
-  lines_ = lines;
-  if (!block_->pieces.empty()) {
+  if (!block_->empty()) {
     made_.push_back(block_);
-    made_bytes_ += block_->bytes();
+    made_bytes_ += block_->bytes.size();
     block_ = nullptr;
   }
 }
@@ -82,19 +81,19 @@ ConversionJobs::~ConversionJobs() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-ConversionBlock* ConversionJobs::FreeBlock() {
+PieceBlock* ConversionJobs::FreeBlock() {
   if (free_.empty()) {
     blocks_.emplace_back();
-    blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+    blocks_.back().bytes.Reserve(kBlockBytes + kBlockBytes / 2);
     return &blocks_.back();
   }
-  ConversionBlock* block = free_.back();
+  PieceBlock* block = free_.back();
   free_.pop_back();
   block->Clear();
   return block;
 }
 
-void ConversionJobs::GiveBack(ConversionBlock* block) {
+void ConversionJobs::GiveBack(PieceBlock* block) {
   if (block != nullptr) free_.push_back(block);
 }
 
@@ -122,7 +121,6 @@ void ConversionJobs::PlanNext() {
     job.made_bytes_ = 0;
     job.begun_ = false;
     job.begin_ = job.stop_ = ConversionJob::kNone;
-    job.lines_ = 0;
     job.failure_ = nullptr;
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
@@ -151,7 +149,7 @@ void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
   });
   caller_sleeping_ = false;
   for (ConversionJob& job : slots_) {
-    for (ConversionBlock* block : job.made_) GiveBack(block);
+    for (PieceBlock* block : job.made_) GiveBack(block);
     job.made_.clear();
     GiveBack(job.block_);
     job.block_ = nullptr;
@@ -229,9 +227,8 @@ void ConversionJobs::Work(size_t worker) {
   }
 }
 
-void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
-                         const std::function<void()>& waiting,
-                         const std::function<void(int64_t lines)>& stretch_done) {
+void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
+                         const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   PlanFrom(0);
   uint64_t last_stop = 0;  // where the next job taken must begin
@@ -251,7 +248,7 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
       Await(
           lock, made_, caller_sleeping_, [&] { return job.state_ == ConversionJob::State::kDone; },
           &waiting);
-      for (ConversionBlock* block : job.made_) GiveBack(block);
+      for (PieceBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
@@ -271,9 +268,9 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
           [&] { return !job.made_.empty() || job.state_ == ConversionJob::State::kDone; },
           &waiting);
       if (job.made_.empty()) break;
-      ConversionBlock* block = job.made_.front();
+      PieceBlock* block = job.made_.front();
       job.made_.pop_front();
-      job.made_bytes_ -= block->bytes();
+      job.made_bytes_ -= block->bytes.size();
       if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
       lock.unlock();
       take(*block);
@@ -281,13 +278,9 @@ void ConversionJobs::Run(const std::function<void(ConversionBlock&)>& take,
       GiveBack(block);
     }
     if (job.failure_ != nullptr) std::rethrow_exception(job.failure_);
-    const int64_t lines = job.lines_;
     last_stop = job.stop_;
     job.state_ = ConversionJob::State::kFree;
     head_ = (head_ + 1) % kSlots;
-    lock.unlock();
-    stretch_done(lines);
-    lock.lock();
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }

@@ -18,19 +18,13 @@ namespace druv {
 
 class ConversionJobs;
 
-/// What a job makes of its records, a block at a time: import-file pieces.
-struct ConversionBlock {
-  PieceBlock pieces;
-  size_t bytes() const { return pieces.bytes.size(); }
-  void Clear() { pieces.Clear(); }
-};
-
-/// A stretch of a sort file that a worker thread converts: from the first recipe start at
-/// or after `from` to the first at or after `to` where the converter is at rest, its
-/// records made into import-file pieces. A recipe start there is where a converter run
-/// from the file's start would stand as a fresh one, so the stretches' pieces, one after
-/// another, are what that run makes; where they do not meet, the caller starts again from
-/// where the last good one stopped.
+/// A stretch of a sort file that a worker thread converts: after the first line at or
+/// past `from` that ends a record, up to and with the first such line at or past `to`
+/// after which the converter is at rest, its records made into import-file pieces. After
+/// such a line a converter run from the file's start stands as a fresh one, so the
+/// stretches' pieces, one after another, are what that run makes; where two do not meet,
+/// the caller starts again from where the last good one stopped. A stretch is known by the
+/// place of the line it begins after.
 class ConversionJob {
  public:
   static constexpr uint64_t kNone = UINT64_MAX;
@@ -38,21 +32,21 @@ class ConversionJob {
   uint64_t from() const { return from_; }
   /// kNone: on to the file's end.
   uint64_t to() const { return to_; }
-  /// `from` is a recipe start where the converter is at rest: the job begins right there.
+  /// `from` is the place of a line after which the converter is at rest (or the file's
+  /// start): the job begins there, whatever `to` is.
   bool begins_at_from() const { return begins_at_from_; }
 
-  /// The job begins at the recipe start at byte `begin`, or holds none (kNone).
+  /// The job begins after the line at byte `begin`, or holds no stretch (kNone).
   void Begin(uint64_t begin);
-  /// Where the next record goes.
-  ConversionBlock& block() { return *block_; }
+  /// Where the next record's piece goes.
+  PieceBlock& block() { return *block_; }
   /// Hands the block on once it holds enough, waiting while the caller holds too much of
   /// this job already. Throws Cancelled when the job's work is no longer wanted.
   void BlockMayBeFull();
   /// True once the job's work is no longer wanted: the worker may end it (Cancelled).
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-  /// The job stopped before the recipe start at byte `stop` (kNone: at the file's end),
-  /// having read `lines` lines.
-  void Finish(uint64_t stop, int64_t lines);
+  /// The job stopped after the line at byte `stop` (kNone: at the file's end).
+  void Finish(uint64_t stop);
 
   /// Thrown in the job's worker to end work nobody takes.
   struct Cancelled {};
@@ -67,13 +61,12 @@ class ConversionJob {
   uint64_t to_ = kNone;
   bool begins_at_from_ = false;
   // Made by the worker; the fields below `block_` are shared, under the jobs' mutex.
-  ConversionBlock* block_ = nullptr;
-  std::deque<ConversionBlock*> made_;  // blocks handed on, in order
+  PieceBlock* block_ = nullptr;
+  std::deque<PieceBlock*> made_;  // blocks handed on, in order
   size_t made_bytes_ = 0;
   bool begun_ = false;
   uint64_t begin_ = kNone;
   uint64_t stop_ = kNone;
-  int64_t lines_ = 0;
   std::exception_ptr failure_;
   std::atomic<bool> cancelled_ = false;  // written under the mutex, looked at without
 };
@@ -92,7 +85,7 @@ class ConversionJobs {
  public:
   using RunJob = std::function<void(ConversionJob& job, size_t worker)>;
 
-  /// Bytes of pieces and records that fill a block.
+  /// Bytes of pieces that fill a block.
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{256} << 10;
@@ -122,10 +115,9 @@ class ConversionJobs {
   bool started() const { return !threads_.empty(); }
 
   /// Gives every block the jobs make, in order, to `take`, and calls `waiting` now and
-  /// then while it waits for them; `stretch_done(lines)` after each job taken, with the
-  /// lines it read. Throws what a job threw, or what the callbacks throw.
-  void Run(const std::function<void(ConversionBlock&)>& take, const std::function<void()>& waiting,
-           const std::function<void(int64_t lines)>& stretch_done);
+  /// then while it waits for them. Throws what a job threw, or what the callbacks throw.
+  void Run(const std::function<void(const PieceBlock&)>& take,
+           const std::function<void()>& waiting);
 
  private:
   friend class ConversionJob;
@@ -143,8 +135,8 @@ class ConversionJobs {
   template <class Ready>
   void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, bool& sleeping,
              Ready ready, const std::function<void()>* waiting);
-  ConversionBlock* FreeBlock();  // under mutex_
-  void GiveBack(ConversionBlock* block);
+  PieceBlock* FreeBlock();  // under mutex_
+  void GiveBack(PieceBlock* block);
 
   static inline ConversionStretches stretches_;
 
@@ -156,8 +148,8 @@ class ConversionJobs {
   size_t next_to_run_ = 0;   // the slot a worker takes next
   uint64_t next_from_ = 0;   // where the job planned next begins
   bool planned_to_end_ = false;
-  std::deque<ConversionBlock> blocks_;  // every block; those free in free_
-  std::vector<ConversionBlock*> free_;
+  std::deque<PieceBlock> blocks_;  // every block; those free in free_
+  std::vector<PieceBlock*> free_;
   std::mutex mutex_;
   std::condition_variable work_;  // idle workers wait for a job
   std::condition_variable held_;  // workers wait for the caller to take their blocks

@@ -106,7 +106,7 @@ void ConverterFrame::WriteThenShowCount(Write write) {
 void ConverterFrame::FlushRecord() {
   ++converted_;
   if (job_ != nullptr) {
-    WriteImportRecord(record_, job_->block().pieces);
+    WriteImportRecord(record_, job_->block());
     record_.Clear();
     job_->BlockMayBeFull();
     return;

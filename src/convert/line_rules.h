@@ -219,7 +219,7 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
       break;
     }
     job.Begin(begin);
-    if (begin == kNone) return job.Finish(kNone, 0);
+    if (begin == kNone) return job.Finish(kNone);
     frame.BeginAfterLineReadLast();
   }
   Converter converter(frame);
@@ -243,7 +243,7 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
         stop = *end_line;
         return true;
       });
-  job.Finish(stop, frame.lines_read());
+  job.Finish(stop);
 }
 
 /// Converts the whole sort file of `frame` on worker threads, a stretch at a time, and
@@ -261,16 +261,15 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
   });
   if (!jobs.started()) return false;
   jobs.Run(
-      [&](ConversionBlock& block) {
+      [&](const PieceBlock& block) {
         CheckForStop();  // heard between two blocks, as between two runs of lines alone
-        frame.WritePieces(block.pieces);
+        frame.WritePieces(block);
         frame.PresentWhileWaiting();  // the box moves while a large sort file converts
       },
       [&] {
         CheckForStop();
         frame.PresentWhileWaiting();
-      },
-      [](int64_t) {});
+      });
   return true;
 }
 
