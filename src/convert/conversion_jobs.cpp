@@ -236,7 +236,7 @@ void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
     ConversionJob& job = slots_[head_];
     if (job.state_ == ConversionJob::State::kFree) {
       if (last_stop == ConversionJob::kNone) return;
-      PlanFrom(last_stop);  // a stretch nobody planned is left: from its recipe start
+      PlanFrom(last_stop);  // a stretch nobody planned is left: from where the last stopped
       continue;
     }
     Await(

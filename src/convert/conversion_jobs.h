@@ -123,7 +123,8 @@ class ConversionJobs {
   friend class ConversionJob;
 
   void Work(size_t worker);
-  /// Plans jobs from the recipe start `from` on, every slot being free (under mutex_).
+  /// Plans jobs from `from` on (the file's start, or the place of a line after which the
+  /// converter is at rest), every slot being free (under mutex_).
   void PlanFrom(uint64_t from);
   /// Plans jobs into the free slots after those planned (under mutex_).
   void PlanNext();
