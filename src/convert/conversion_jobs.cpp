@@ -106,7 +106,7 @@ void ConversionJobs::PlanFrom(uint64_t from) {
 }
 
 void ConversionJobs::PlanNext() {
-  bool planned = false;
+  int planned = 0;
   while (!planned_to_end_ && slots_[next_planned_].state_ == ConversionJob::State::kFree) {
     ConversionJob& job = slots_[next_planned_];
     job.from_ = next_from_;
@@ -126,11 +126,13 @@ void ConversionJobs::PlanNext() {
     job.state_ = ConversionJob::State::kPlanned;
     next_from_ = job.to_;
     next_planned_ = (next_planned_ + 1) % kSlots;
-    planned = true;
+    ++planned;
   }
-  if (planned) {
+  if (planned > 0) {
     ++changes_;
-    if (workers_idle_ > 0) work_.notify_all();
+    // One worker for each job: waking them all costs the caller more, and all but one go
+    // back to sleep.
+    for (int i = 0; i < std::min(planned, workers_idle_); ++i) work_.notify_one();
   }
 }
 
