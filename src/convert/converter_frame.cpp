@@ -54,7 +54,9 @@ void ConverterFrame::StartJob(ConversionJob& job) {
   read_again_ = false;
   converted_ = shown_ = 0;
   lines_to_present_ = kLinesBetweenPresents;
-  const uint64_t at = job.from() < 2 ? 0 : job.from() - 2;
+  // A job that looks for where it begins reads the two bytes before `from` too, to tell
+  // the CR LF before a line there (see StartOf).
+  const uint64_t at = job.begins_at_from() || job.from() < 2 ? job.from() : job.from() - 2;
   sort_file_.OpenAt(std::string(setup_.sort_file), LineEnds::kCarriageReturnLineFeed, at);
 }
 

@@ -74,8 +74,8 @@ class ConverterFrame {
 
   /// Bytes in the sort file when it was opened (0 for a file that is not regular).
   uint64_t sort_file_size() const { return sort_file_.file_size(); }
-  /// Sets a worker's frame to convert `job`'s stretch: opens the sort file at its start
-  /// or, to look for where the job begins, two bytes before `from` (see StartOf). Throws
+  /// Sets a worker's frame to convert `job`'s stretch: opens the sort file at `from` or,
+  /// to look for where the job begins, two bytes before it (see StartOf). Throws
   /// FileFailure.
   void StartJob(ConversionJob& job);
   /// Where `line`, the line read last, starts in the sort file, when a CR LF stands right

@@ -208,6 +208,13 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
   };
   if (job.from() == 0) {
     job.Begin(0);
+  } else if (job.begins_at_from()) {
+    // `from` is where a line stands that a stretch before stopped after: read past it.
+    std::string_view line;
+    const bool there = frame.ReadLine(&line);
+    job.Begin(there ? job.from() : kNone);
+    if (!there) return job.Finish(kNone);
+    frame.BeginAfterLineReadLast();
   } else {
     uint64_t begin = kNone;
     std::string_view line;
@@ -215,7 +222,7 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
       if (job.cancelled()) throw ConversionJob::Cancelled{};
       const std::optional<uint64_t> at = end_line_at(candidates.Find(line), line, job.from());
       if (!at) continue;
-      if (job.begins_at_from() || job.to() == kNone || *at < job.to()) begin = *at;
+      if (job.to() == kNone || *at < job.to()) begin = *at;
       break;
     }
     job.Begin(begin);
