@@ -41,17 +41,10 @@ void JsonObjects::AppendString(std::string_view text) {
 void JsonObjects::Make(Record& record, std::optional<InputPlace> place, bool first,
                        PieceBlock* out) {
   out_ = out;
-  Append(first ? "\n" : ",\n");
-  AppendPart(record);
-  AppendOrigin(record.sort_file(), record.start_line(), place);
-  Append("}");
-  out_->EndPiece();
-}
-
-void JsonObjects::AppendPart(Record& record) {
   record.ReadBody();
   form_ = TextForm(record.all_text());
 
+  Append(first ? "\n" : ",\n");
   Append(kObjectHead);
   Append(R"(,"name":)");
   AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
@@ -88,6 +81,9 @@ void JsonObjects::AppendPart(Record& record) {
   }
   Append("]");
   AppendInstructions(record);
+  AppendOrigin(record, place);
+  Append("}");
+  out_->EndPiece();
 }
 
 namespace {
@@ -99,8 +95,7 @@ std::string_view Digits(int64_t number, char (&digits)[24]) {
 
 }  // namespace
 
-void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
-                               std::optional<InputPlace> place) {
+void JsonObjects::AppendOrigin(const Record& record, std::optional<InputPlace> place) {
   char digits[24];
   // The input file and its line where the recipe starts, as the sort phase noted them.
   if (place && place->file < input_names_.size()) {
@@ -118,8 +113,8 @@ void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
   }
   // Not known: the origin names the mail, and the line of the sort file where the recipe
   // starts.
-  if (origin_sort_file_ != sort_file) {
-    origin_sort_file_ = sort_file;
+  if (origin_sort_file_ != record.sort_file()) {
+    origin_sort_file_ = record.sort_file();
     origin_.assign(R"(,"isBasedOn":")");
     AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
     origin_ += " (sort file ";
@@ -127,7 +122,7 @@ void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
     origin_ += ", line ";
   }
   Append(origin_);
-  Append(Digits(start_line, digits));
+  Append(Digits(record.start_line(), digits));
   Append(")\"");
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +33,8 @@ class JsonObjects {
   void Append(std::string_view json) { out_->bytes.Append(json); }
   /// `text` as a JSON string.
   void AppendString(std::string_view text);
-  /// The object from its head up to its origin.
-  void AppendPart(Record& record);
   void AppendInstructions(const Record& record);
-  void AppendOrigin(std::string_view sort_file, int64_t start_line,
-                    std::optional<InputPlace> place);
+  void AppendOrigin(const Record& record, std::optional<InputPlace> place);
 
   const std::string& input_files_;
   const std::vector<std::string>& input_names_;

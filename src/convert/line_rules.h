@@ -4,14 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "console/screen.h"
 #include "convert/conversion_jobs.h"
 #include "convert/converter_frame.h"
-#include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
 
 namespace druv {
