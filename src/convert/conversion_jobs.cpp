@@ -27,14 +27,14 @@ void ConversionJob::Begin(uint64_t begin) {
 }
 
 void ConversionJob::BlockMayBeFull() {
-  if (block_->bytes.size() < ConversionJobs::kBlockBytes) {
+  if (block_->size() < ConversionJobs::kBlockBytes) {
     if (cancelled_) throw Cancelled{};
     return;
   }
   std::unique_lock<std::mutex> lock(jobs_->mutex_);
   if (cancelled_) throw Cancelled{};
   made_.push_back(block_);
-  made_bytes_ += block_->bytes.size();
+  made_bytes_ += block_->size();
   block_ = jobs_->FreeBlock();
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
@@ -47,22 +47,25 @@ void ConversionJob::BlockMayBeFull() {
   }
 }
 
-void ConversionJob::Finish(uint64_t stop) {
+void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   stop_ = stop;
+  lines_ = lines;
   if (!block_->empty()) {
     made_.push_back(block_);
-    made_bytes_ += block_->bytes.size();
+    made_bytes_ += block_->size();
     block_ = nullptr;
   }
 }
 
-ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
-    : file_size_(file_size), run_(std::move(run)) {
+ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, Shape shape)
+    : file_size_(file_size),
+      run_(std::move(run)),
+      slot_count_(std::clamp<size_t>(shape.slots, shape.workers + 1, kMostSlots)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
-    for (size_t i = 0; i < kWorkers; ++i) {
+    for (size_t i = 0; i < std::min(shape.workers, kMostWorkers); ++i) {
       threads_.emplace_back(&ConversionJobs::Work, this, i);
     }
   } catch (const std::system_error&) {
@@ -81,19 +84,19 @@ ConversionJobs::~ConversionJobs() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-PieceBlock* ConversionJobs::FreeBlock() {
+MadeBlock* ConversionJobs::FreeBlock() {
   if (free_.empty()) {
     blocks_.emplace_back();
-    blocks_.back().bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+    blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
     return &blocks_.back();
   }
-  PieceBlock* block = free_.back();
+  MadeBlock* block = free_.back();
   free_.pop_back();
   block->Clear();
   return block;
 }
 
-void ConversionJobs::GiveBack(PieceBlock* block) {
+void ConversionJobs::GiveBack(MadeBlock* block) {
   if (block != nullptr) free_.push_back(block);
 }
 
@@ -121,11 +124,12 @@ void ConversionJobs::PlanNext() {
     job.made_bytes_ = 0;
     job.begun_ = false;
     job.begin_ = job.stop_ = ConversionJob::kNone;
+    job.lines_ = 0;
     job.failure_ = nullptr;
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
     next_from_ = job.to_;
-    next_planned_ = (next_planned_ + 1) % kSlots;
+    next_planned_ = (next_planned_ + 1) % slot_count_;
     ++planned;
   }
   if (planned > 0) {
@@ -137,21 +141,21 @@ void ConversionJobs::PlanNext() {
 }
 
 void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
-  for (ConversionJob& job : slots_) {
+  for (ConversionJob& job : Slots()) {
     if (job.state_ == ConversionJob::State::kPlanned) job.state_ = ConversionJob::State::kFree;
     if (job.state_ == ConversionJob::State::kRunning) job.cancelled_ = true;
   }
   held_.notify_all();
   caller_sleeping_ = true;
   made_.wait(lock, [&] {
-    for (const ConversionJob& job : slots_) {
+    for (const ConversionJob& job : Slots()) {
       if (job.state_ == ConversionJob::State::kRunning) return false;
     }
     return true;
   });
   caller_sleeping_ = false;
-  for (ConversionJob& job : slots_) {
-    for (PieceBlock* block : job.made_) GiveBack(block);
+  for (ConversionJob& job : Slots()) {
+    for (MadeBlock* block : job.made_) GiveBack(block);
     job.made_.clear();
     GiveBack(job.block_);
     job.block_ = nullptr;
@@ -205,7 +209,7 @@ void ConversionJobs::Work(size_t worker) {
     }
     if (quit_) return;
     ConversionJob& job = slots_[next_to_run_];
-    next_to_run_ = (next_to_run_ + 1) % kSlots;
+    next_to_run_ = (next_to_run_ + 1) % slot_count_;
     job.state_ = ConversionJob::State::kRunning;
     job.block_ = FreeBlock();
     lock.unlock();
@@ -229,11 +233,11 @@ void ConversionJobs::Work(size_t worker) {
   }
 }
 
-void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
-                         const std::function<void()>& waiting) {
+void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   PlanFrom(0);
   uint64_t last_stop = 0;  // where the next job taken must begin
+  int64_t lines_done = 0;  // of the sort file, up to and with the line at last_stop
   for (;;) {
     ConversionJob& job = slots_[head_];
     if (job.state_ == ConversionJob::State::kFree) {
@@ -250,10 +254,10 @@ void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
       Await(
           lock, made_, caller_sleeping_, [&] { return job.state_ == ConversionJob::State::kDone; },
           &waiting);
-      for (PieceBlock* block : job.made_) GiveBack(block);
+      for (MadeBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
-      head_ = (head_ + 1) % kSlots;
+      head_ = (head_ + 1) % slot_count_;
       PlanNext();
       continue;
     }
@@ -270,19 +274,20 @@ void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
           [&] { return !job.made_.empty() || job.state_ == ConversionJob::State::kDone; },
           &waiting);
       if (job.made_.empty()) break;
-      PieceBlock* block = job.made_.front();
+      MadeBlock* block = job.made_.front();
       job.made_.pop_front();
-      job.made_bytes_ -= block->bytes.size();
+      job.made_bytes_ -= block->size();
       if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
       lock.unlock();
-      take(*block);
+      take(*block, lines_done);
       lock.lock();
       GiveBack(block);
     }
     if (job.failure_ != nullptr) std::rethrow_exception(job.failure_);
     last_stop = job.stop_;
+    lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
-    head_ = (head_ + 1) % kSlots;
+    head_ = (head_ + 1) % slot_count_;
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }
