@@ -58,14 +58,12 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   }
 }
 
-ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, Shape shape)
-    : file_size_(file_size),
-      run_(std::move(run)),
-      slot_count_(std::clamp<size_t>(shape.slots, shape.workers + 1, kMostSlots)) {
+ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
+    : file_size_(file_size), run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
-    for (size_t i = 0; i < std::min(shape.workers, kMostWorkers); ++i) {
+    for (size_t i = 0; i < kWorkers; ++i) {
       threads_.emplace_back(&ConversionJobs::Work, this, i);
     }
   } catch (const std::system_error&) {
@@ -129,7 +127,7 @@ void ConversionJobs::PlanNext() {
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
     next_from_ = job.to_;
-    next_planned_ = (next_planned_ + 1) % slot_count_;
+    next_planned_ = (next_planned_ + 1) % kSlots;
     ++planned;
   }
   if (planned > 0) {
@@ -141,20 +139,20 @@ void ConversionJobs::PlanNext() {
 }
 
 void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
-  for (ConversionJob& job : Slots()) {
+  for (ConversionJob& job : slots_) {
     if (job.state_ == ConversionJob::State::kPlanned) job.state_ = ConversionJob::State::kFree;
     if (job.state_ == ConversionJob::State::kRunning) job.cancelled_ = true;
   }
   held_.notify_all();
   caller_sleeping_ = true;
   made_.wait(lock, [&] {
-    for (const ConversionJob& job : Slots()) {
+    for (const ConversionJob& job : slots_) {
       if (job.state_ == ConversionJob::State::kRunning) return false;
     }
     return true;
   });
   caller_sleeping_ = false;
-  for (ConversionJob& job : Slots()) {
+  for (ConversionJob& job : slots_) {
     for (MadeBlock* block : job.made_) GiveBack(block);
     job.made_.clear();
     GiveBack(job.block_);
@@ -209,7 +207,7 @@ void ConversionJobs::Work(size_t worker) {
     }
     if (quit_) return;
     ConversionJob& job = slots_[next_to_run_];
-    next_to_run_ = (next_to_run_ + 1) % slot_count_;
+    next_to_run_ = (next_to_run_ + 1) % kSlots;
     job.state_ = ConversionJob::State::kRunning;
     job.block_ = FreeBlock();
     lock.unlock();
@@ -257,7 +255,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       for (MadeBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
-      head_ = (head_ + 1) % slot_count_;
+      head_ = (head_ + 1) % kSlots;
       PlanNext();
       continue;
     }
@@ -287,7 +285,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
     last_stop = job.stop_;
     lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
-    head_ = (head_ + 1) % slot_count_;
+    head_ = (head_ + 1) % kSlots;
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }

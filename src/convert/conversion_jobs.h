@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <span>
 #include <thread>
 #include <vector>
 
@@ -119,20 +117,13 @@ class ConversionJobs {
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{256} << 10;
-  /// How many workers there are, and how many jobs are planned at a time.
-  struct Shape {
-    size_t workers;
-    size_t slots;
-  };
-  /// The writing of the import file keeps pace with about three workers. Jobs planned:
-  /// one for each worker, one more, and the one the caller takes from.
-  static constexpr Shape kImportOnly = {3, 5};
-  /// Making RECIPES.JSON's objects too takes a worker longer than the rest of a record,
-  /// and makes a job's blocks nearly twice as large: one more worker, and no job more
-  /// planned than the workers and the caller take, to stay within memory.
-  static constexpr Shape kWithObjects = {4, 5};
-  static constexpr size_t kMostWorkers = std::max(kImportOnly.workers, kWithObjects.workers);
-  static constexpr size_t kMostSlots = std::max(kImportOnly.slots, kWithObjects.slots);
+  /// Workers: the writing of the import file keeps pace with about three, and so does
+  /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
+  /// in each other's way on a machine whose cores are busy, and take more memory.
+  static constexpr size_t kWorkers = 3;
+  /// Jobs planned at a time: one for each worker, one more, and the one the caller takes
+  /// from.
+  static constexpr size_t kSlots = kWorkers + 2;
 
   /// What the conversions use from now on; the tests that compare the threads with one
   /// thread alone, or make the stretches tiny, set it.
@@ -144,7 +135,7 @@ class ConversionJobs {
     return stretches_.on_workers && size >= 16 * stretches_.bytes;
   }
 
-  ConversionJobs(uint64_t file_size, RunJob run, Shape shape = kImportOnly);
+  ConversionJobs(uint64_t file_size, RunJob run);
   /// Cancels what is left and ends the threads. Throws nothing.
   ~ConversionJobs();
   ConversionJobs(const ConversionJobs&) = delete;
@@ -176,14 +167,12 @@ class ConversionJobs {
              Ready ready, const std::function<void()>* waiting);
   MadeBlock* FreeBlock();  // under mutex_
   void GiveBack(MadeBlock* block);
-  std::span<ConversionJob> Slots() { return {slots_.data(), slot_count_}; }
 
   static inline ConversionStretches stretches_;
 
   const uint64_t file_size_;
   RunJob run_;
-  std::array<ConversionJob, kMostSlots> slots_;
-  const size_t slot_count_;  // of slots_, in use: two more than the workers
+  std::array<ConversionJob, kSlots> slots_;
   size_t head_ = 0;          // the slot the caller takes from
   size_t next_planned_ = 0;  // the slot planned next
   size_t next_to_run_ = 0;   // the slot a worker takes next

@@ -283,20 +283,17 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
                            const std::array<LineRule<Converter>, N>& rules,
                            RecordEnd<Converter> ends_record, JsonRecordWriter* json) {
   // Each worker keeps its frame, and the room it grew, from one stretch to the next.
-  std::array<std::optional<ConverterFrame>, ConversionJobs::kMostWorkers> frames;
-  std::array<std::optional<JsonObjects>, ConversionJobs::kMostWorkers> objects;
+  std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
+  std::array<std::optional<JsonObjects>, ConversionJobs::kWorkers> objects;
   const RulesByFirstByte<Converter, N> candidates(rules);
-  ConversionJobs jobs(
-      frame.sort_file_size(),
-      [&](ConversionJob& job, size_t worker) {
-        if (!frames[worker]) {
-          if (json != nullptr) objects[worker].emplace(json->ObjectMaker());
-          frames[worker].emplace(setup, frame.settings(),
-                                 objects[worker] ? &*objects[worker] : nullptr);
-        }
-        ConvertStretch(*frames[worker], job, candidates, ends_record);
-      },
-      json != nullptr ? ConversionJobs::kWithObjects : ConversionJobs::kImportOnly);
+  ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
+    if (!frames[worker]) {
+      if (json != nullptr) objects[worker].emplace(json->ObjectMaker());
+      frames[worker].emplace(setup, frame.settings(),
+                             objects[worker] ? &*objects[worker] : nullptr);
+    }
+    ConvertStretch(*frames[worker], job, candidates, ends_record);
+  });
   if (!jobs.started()) return false;
   jobs.Run(
       [&](MadeBlock& block, int64_t lines_before) {
