@@ -149,6 +149,8 @@ class InputReader {
     line_no_ = count;
     if (line_no_ >= next_refresh_) Refresh();
   }
+  /// Reads nothing ahead while workers read the file being read (see ReadOnFrom).
+  void LeaveReadingToWorkers() { input_.StopReadingAhead(); }
   /// Reads on from byte `offset` of the file being read, the start of a line, as if the
   /// lines before it had been read: what workers sorted ends there.
   void ReadOnFrom(uint64_t offset);

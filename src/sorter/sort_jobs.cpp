@@ -1,5 +1,6 @@
 #include "sorter/sort_jobs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -14,10 +15,10 @@ constexpr std::chrono::milliseconds kCallerNap{10};
 }  // namespace
 
 SortJobs::SortJobs(const LineReader& file, const StretchSetup& setup)
-    : file_(file), file_size_(file.file_size()) {
+    : file_(file), file_size_(file.file_size()), slots_(std::max<size_t>(stretches_.slots, 1)) {
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
-    for (size_t i = 0; i < kWorkers; ++i) {
+    for (size_t i = 0; i < stretches_.workers; ++i) {
       sorters_.push_back(std::make_unique<StretchSorter>(setup));
       threads_.emplace_back(&SortJobs::Work, this, i);
     }
@@ -59,7 +60,7 @@ void SortJobs::PlanNext() {
     job.failed = false;
     job.state = State::kPlanned;
     next_from_ = job.plan.to;
-    next_planned_ = (next_planned_ + 1) % kSlots;
+    next_planned_ = (next_planned_ + 1) % slots_.size();
     ++planned;
   }
   // One worker for each stretch: waking them all costs the caller more.
@@ -85,7 +86,7 @@ void SortJobs::Work(size_t worker) {
     work_.wait(lock, [&] { return quit_ || slots_[next_to_run_].state == State::kPlanned; });
     if (quit_) return;
     Job& job = slots_[next_to_run_];
-    next_to_run_ = (next_to_run_ + 1) % kSlots;
+    next_to_run_ = (next_to_run_ + 1) % slots_.size();
     job.state = State::kRunning;
     lock.unlock();
     bool failed = false;
@@ -122,7 +123,7 @@ uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
     if (!job.failed && !job.plan.begins_at_from && outcome.begin == StretchOutcome::kNone) {
       // No recipe starts in the stretch: the one before stopped past it.
       job.state = State::kFree;
-      head_ = (head_ + 1) % kSlots;
+      head_ = (head_ + 1) % slots_.size();
       PlanNext();
       continue;
     }
@@ -139,7 +140,7 @@ uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
     lock.lock();
     last_stop = outcome.stop;
     job.state = State::kFree;
-    head_ = (head_ + 1) % kSlots;
+    head_ = (head_ + 1) % slots_.size();
     PlanNext();
   }
 }

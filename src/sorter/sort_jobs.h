@@ -21,6 +21,10 @@ struct SortStretches {
   uint64_t bytes = uint64_t{128} << 10;           // of the file a stretch is planned to hold
   uint64_t least_file_bytes = uint64_t{2} << 20;  // a smaller file is sorted by one thread
   size_t read_buffer = size_t{64} << 10;          // of a worker's reader
+  // The writing of the sort files keeps pace with about three workers; a stretch is planned
+  // ahead for each worker besides the one it sorts, so none waits for the caller's turn.
+  size_t workers = 3;
+  size_t slots = 6;
   // Bytes of recipes a worker may collect in one stretch: past them it leaves the rest of
   // the file to the file's one reader, as in a file with hardly a place to stop at.
   size_t most_held = size_t{1} << 20;
@@ -34,11 +38,6 @@ struct SortStretches {
 /// caller's reader reads on from where that stretch began.
 class SortJobs {
  public:
-  /// Workers: the writing of the sort files keeps pace with about three.
-  static constexpr size_t kWorkers = 3;
-  /// Stretches planned at a time: one for each worker, and as many again waiting.
-  static constexpr size_t kSlots = 2 * kWorkers;
-
   /// What the sort phase uses from now on; the tests that compare the workers with one
   /// thread, or make the stretches tiny, set it.
   static void Use(const SortStretches& stretches) { stretches_ = stretches; }
@@ -89,7 +88,7 @@ class SortJobs {
   const LineReader& file_;
   const uint64_t file_size_;
   std::vector<std::unique_ptr<StretchSorter>> sorters_;  // one for each worker
-  std::array<Job, kSlots> slots_;
+  std::vector<Job> slots_;
   size_t head_ = 0;          // the slot the caller takes from
   size_t next_planned_ = 0;  // the slot planned next
   size_t next_to_run_ = 0;   // the slot a worker takes next

@@ -213,13 +213,14 @@ void SortPhase::SortOnWorkers() {
   SortJobs jobs(file, StretchSetup{ctx.title_style, ctx.keyword_style, ctx.mmmmm_form,
                                    stretches.read_buffer, stretches.most_held});
   if (!jobs.started()) return;
+  reader.LeaveReadingToWorkers();
   const uint64_t read_on = jobs.Run([this](const StretchOutcome& outcome) { TakeStretch(outcome); },
                                     [this] {
                                       CheckForStop();
                                       state_->reader.ShowCount();
                                       state_->console.Refresh();
                                     });
-  if (read_on != 0) reader.ReadOnFrom(read_on);
+  reader.ReadOnFrom(read_on);
 }
 
 void SortPhase::TakeStretch(const StretchOutcome& outcome) {

@@ -72,8 +72,7 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
         break;
       case CollectResult::kCollected:
       case CollectResult::kEndedByStart:
-        outcome.log.NoteRecipe(result.file, buffer_.bytes(), buffer_.size(), start_line,
-                               input.count());
+        outcome.log.NoteRecipe(result.file, buffer_, start_line, input.count());
         buffer_.Clear();
         if (outcome.log.bytes().size() > setup_.most_held) return;
         examine_current = result.kind == CollectResult::kEndedByStart;

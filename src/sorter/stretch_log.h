@@ -7,6 +7,7 @@
 
 #include "kinds/recipe_kinds.h"
 #include "textfile/byte_buffer.h"
+#include "textfile/line_block.h"
 
 namespace druv {
 
@@ -37,13 +38,12 @@ class StretchLog {
   void NoteColour(SortFileId file, int64_t count) {
     events_.push_back({StretchEvent::Kind::kColour, file, count - count_before_, 0, 0, 0});
   }
-  /// The recipe `block` of `lines` lines, starting at line `start_line` of its file, was
-  /// collected for `file` once `count` lines were read.
-  void NoteRecipe(SortFileId file, std::string_view block, size_t lines, int64_t start_line,
-                  int64_t count) {
-    bytes_.Append(block);
+  /// The recipe in `block`, starting at line `start_line` of its file, was collected for
+  /// `file` once `count` lines were read.
+  void NoteRecipe(SortFileId file, const LineBlock& block, int64_t start_line, int64_t count) {
+    block.AppendTo(bytes_);
     events_.push_back({StretchEvent::Kind::kRecipe, file, count - count_before_,
-                       start_line - line_before_, lines, bytes_.size()});
+                       start_line - line_before_, block.size(), bytes_.size()});
   }
   void Clear() {
     events_.clear();

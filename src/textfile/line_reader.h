@@ -71,6 +71,9 @@ class LineReader {
   /// Reads on from byte `offset` of the file open, the start of a line, as if the bytes
   /// before it had been read as lines: what the reader noticed so far stays noticed.
   void ReadOnFrom(uint64_t offset);
+  /// Reads no block ahead until ReadOnFrom: while other readers read the file for it, the
+  /// block ahead would be read for nothing, and held.
+  void StopReadingAhead() { read_ahead_.reset(); }
   /// Where `line`, handed out of the buffer since it was last filled, starts in the file;
   /// none for a line that does not stand in the buffer (one rebuilt, or a copy).
   std::optional<uint64_t> StartOf(std::string_view line) const {
