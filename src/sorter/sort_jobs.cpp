@@ -104,14 +104,23 @@ void SortJobs::Work(size_t worker) {
   }
 }
 
-uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
-                       const std::function<void()>& waiting) {
+SortJobs::Ended SortJobs::Run(uint64_t from, const std::function<void(const StretchOutcome&)>& take,
+                              const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
-  PlanFrom(0);
-  uint64_t last_stop = 0;  // where the next outcome taken must begin
+  // However the run ends, the stretches left are dropped, so the next run plans afresh.
+  struct DropLeft {
+    SortJobs& jobs;
+    std::unique_lock<std::mutex>& lock;
+    ~DropLeft() {
+      if (!lock.owns_lock()) lock.lock();
+      jobs.DropAll(lock);
+    }
+  } drop_left{*this, lock};
+  PlanFrom(from);
+  uint64_t last_stop = from;  // where the next outcome taken must begin
   for (;;) {
     Job& job = slots_[head_];
-    if (job.state == State::kFree) return last_stop;  // nothing is left to plan
+    if (job.state == State::kFree) return {last_stop, file_size_};  // nothing left to plan
     while (job.state != State::kDone) {
       if (done_.wait_for(lock, kCallerNap) == std::cv_status::timeout) {
         lock.unlock();
@@ -134,7 +143,10 @@ uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
       PlanFrom(last_stop);
       continue;
     }
-    if (!outcome.stopped) return last_stop;
+    if (!outcome.stopped) {
+      // What it met is the caller's to take in; after a failure the caller reads on alone.
+      return {last_stop, job.failed ? StretchOutcome::kNone : outcome.reached};
+    }
     lock.unlock();
     take(outcome);
     lock.lock();

@@ -36,12 +36,14 @@ struct StretchOutcome {
   bool stopped = false;
   uint64_t stop = kNone;
   int64_t lines = 0;
-  StretchLog log;  // what it collected and the colours it set, in order
+  uint64_t reached = 0;  // where its reading stood when it ended
+  StretchLog log;        // what it collected and the colours it set, in order
 
   void Reset() {
     begin = stop = kNone;
     stopped = false;
     lines = 0;
+    reached = 0;
     log.Clear();
   }
 };
@@ -51,6 +53,7 @@ struct StretchSetup {
   CaseStyle title_style;    // for QuikBook title lines
   CaseStyle keyword_style;  // for QuikBook keywords lines
   bool mmmmm_form = false;
+  bool keep_going = false;                // recipes that cannot be collected are set aside
   size_t read_buffer = size_t{64} << 10;  // bytes a worker's reader reads at a time
   size_t most_held = size_t{1} << 20;     // bytes of recipes a stretch may hold
 };
