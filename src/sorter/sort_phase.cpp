@@ -9,15 +9,19 @@
 #include "console/screen.h"
 #include "kinds/recipe_kinds.h"
 #include "sorter/collector.h"
+#include "sorter/hand_over.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
 #include "sorter/quikbook_collector.h"
 #include "sorter/recipe_buffer.h"
 #include "sorter/recipe_start.h"
 #include "sorter/rejects_file.h"
+#include "sorter/sort_jobs.h"
+#include "sorter/sort_stretch.h"
 #include "sortfile/origin_log.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -69,6 +73,7 @@ struct SortPhase::State {
         rejects(rejects_file),
         origins(origin_log),
         lf_ends_lines(options.line_ends == LineEnds::kAny),
+        lines_read_as_mail(!options.lines_read_as_mail.empty()),
         console(console) {
     reader.SetFollowingFiles(std::move(options.following_files), options.line_ends);
     for (const auto& [file, line] : options.lines_read_as_mail) reader.ReadLineAsMail(file, line);
@@ -81,6 +86,7 @@ struct SortPhase::State {
   RejectsFile* rejects;  // null: a recipe that cannot be collected ends the phase
   OriginLog* origins;    // null: where each recipe came from is not noted
   bool lf_ends_lines;
+  bool lines_read_as_mail;  // some lines are read as mail whatever they hold
   SortNotes notes;
   Console& console;
   // With keep-going: the recipes held back, in input order (the lines are recorded from the
@@ -109,43 +115,6 @@ const SortNotes& SortPhase::notes() const {
   return state_->notes;
 }
 
-namespace {
-
-// Hands the current line to what it starts. A line that starts nothing is done with.
-CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
-  switch (match.start) {
-    case RecipeStart::kNone:
-      return CollectResult::Done();
-    case RecipeStart::kMealMasterHeader:
-      return CollectMealMasterHeader(ctx, match.marker_column);
-    case RecipeStart::kMealMasterDashes:
-      return CollectMealMasterDashes(ctx);
-    case RecipeStart::kMealMasterMmmmm:
-      return CollectMealMasterMmmmm(ctx);
-    case RecipeStart::kQuikBookLowerCase: {
-      std::string_view line = ctx.input.current();
-      AppendStandardQuikBookStart(line, &ctx.input.StartRewrite());
-      ctx.input.CommitRewrite();
-      return CollectQuikBook(ctx);
-    }
-    case RecipeStart::kQuikBook:
-      return CollectQuikBook(ctx);
-    case RecipeStart::kCompuChefShifted:
-      return CollectResult::Fault(ErrorScreenId::kCompuChef, ctx.input.line_no());
-    // Each of kPlainStarts, whose rows collector.cpp asserts.
-    case RecipeStart::kCompuChef:
-    case RecipeStart::kMrs:
-    case RecipeStart::kVittles:
-    case RecipeStart::kOther:
-    case RecipeStart::kStevens:
-      return CollectPlain(PlainCollectorFor(match.start), ctx);
-  }
-  // Every start has its case above, and -Wswitch asks for the case of a new one.
-  return CollectResult::Done();
-}
-
-}  // namespace
-
 std::optional<RecipeFault> SortPhase::Run() {
   // However the phase ends, a fault and a failure thrown too, the screen is left showing
   // the count of every line read, as the run sequence draws on it next.
@@ -161,11 +130,15 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
   CollectContext& ctx = state_->context;
   const bool keep_going = state_->rejects != nullptr;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
+  SortOnWorkers();
   for (;;) {
     if (!examine_current) {
       reader.PassOverMail(state_->prefilter);
       if (!reader.ReadLineHead()) {
-        if (FinishFile()) continue;
+        if (FinishFile()) {
+          SortOnWorkers();
+          continue;
+        }
         if (keep_going) state_->set_aside.WriteAll(*state_->rejects);
         return std::nullopt;
       }
@@ -224,6 +197,57 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     }
     if (state_->held_back.empty()) reader.StopRecording();
   }
+}
+
+void SortPhase::SortOnWorkers() {
+  InputReader& reader = state_->reader;
+  const LineReader& file = reader.file();
+  // A recipe set aside, or a line read as mail, changes what the lines after it are: only a
+  // run that has neither can be cut into stretches sorted apart.
+  if (state_->rejects != nullptr || state_->lines_read_as_mail ||
+      !SortJobs::WorthIt(file.file_size())) {
+    return;
+  }
+  const CollectContext& ctx = state_->context;
+  const SortStretches& stretches = SortJobs::stretches();
+  SortJobs jobs(file, StretchSetup{ctx.title_style, ctx.keyword_style, ctx.mmmmm_form,
+                                   stretches.read_buffer, stretches.most_held});
+  if (!jobs.started()) return;
+  reader.LeaveReadingToWorkers();
+  const uint64_t read_on = jobs.Run([this](const StretchOutcome& outcome) { TakeStretch(outcome); },
+                                    [this] {
+                                      CheckForStop();
+                                      state_->reader.ShowCount();
+                                      state_->console.Refresh();
+                                    });
+  reader.ReadOnFrom(read_on);
+}
+
+void SortPhase::TakeStretch(const StretchOutcome& outcome) {
+  InputReader& reader = state_->reader;
+  CollectContext& ctx = state_->context;
+  const int64_t count_before = reader.count();
+  const int64_t line_before = reader.line_no();
+  const std::string_view bytes = outcome.log.bytes();
+  size_t block_start = 0;
+  // Written and drawn as WriteCollected and SetKindColour do, each once as many lines are
+  // counted as the one thread had read by then.
+  for (const StretchEvent& event : outcome.log.events()) {
+    reader.CountUpTo(count_before + event.count);
+    if (event.kind == StretchEvent::Kind::kColour) {
+      SetKindColour(ctx, event.file);
+      continue;
+    }
+    const std::string_view block = bytes.substr(block_start, event.bytes_end - block_start);
+    block_start = event.bytes_end;
+    if (state_->origins != nullptr) {
+      state_->origins->NoteBlock(event.file, {reader.file_index(), line_before + event.start_line},
+                                 event.lines);
+    }
+    ctx.files.Get(event.file).WriteRaw(block);
+    ctx.tracks.Advance(reader.ScreenForMark(), KindOf(event.file).track);
+  }
+  reader.CountUpTo(count_before + outcome.lines);
 }
 
 void SortPhase::StartRecipe() {
