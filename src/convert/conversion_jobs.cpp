@@ -82,14 +82,16 @@ ConversionJobs::~ConversionJobs() {
 }
 
 PieceBlock* ConversionJobs::FreeBlock() {
+  PieceBlock* block;
   if (free_.empty()) {
-    blocks_.emplace_back();
-    blocks_.back().bytes.Reserve(kBlockBytes + kBlockBytes / 2);
-    return &blocks_.back();
+    block = &blocks_.emplace_back();
+  } else {
+    block = free_.back();
+    free_.pop_back();
+    block->Clear();
   }
-  PieceBlock* block = free_.back();
-  free_.pop_back();
-  block->Clear();
+  // The caller may have taken the storage, and left a buffer of less or none.
+  block->bytes.Reserve(kBlockBytes + kBlockBytes / 2);
   return block;
 }
 
@@ -229,7 +231,7 @@ void ConversionJobs::Work(size_t worker) {
   }
 }
 
-void ConversionJobs::Run(const std::function<void(const PieceBlock&)>& take,
+void ConversionJobs::Run(const std::function<void(PieceBlock&)>& take,
                          const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   PlanFrom(0);

@@ -121,7 +121,7 @@ void ConverterFrame::FlushRecord() {
   record_.Clear();
 }
 
-void ConverterFrame::WritePieces(const PieceBlock& block) {
+void ConverterFrame::WritePieces(PieceBlock& block) {
   WriteThenShowCount([&] { output_.WritePieces(block); });
 }
 

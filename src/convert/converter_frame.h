@@ -90,9 +90,9 @@ class ConverterFrame {
   bool AtRest() const { return record_.lines().empty() && !read_again_; }
   /// Lines read since the frame started (or its job did).
   int64_t lines_read() const { return line_no_; }
-  /// Writes pieces a worker made to the output file and shows the count. Throws
-  /// FileFailure.
-  void WritePieces(const PieceBlock& block);
+  /// Writes pieces a worker made to the output file, leaving the block empty, and shows the
+  /// count. Throws FileFailure.
+  void WritePieces(PieceBlock& block);
   /// Shows the count and lets the screen be presented, while the workers work.
   void PresentWhileWaiting() { PresentCount(); }
 

@@ -33,8 +33,9 @@ class ImportFileWriter {
     out_.Open(path, mode);
   }
   void Write(const Record& record) { WriteImportRecord(record, out_); }
-  /// Writes pieces made by WriteImportRecord elsewhere, each as it was made.
-  void WritePieces(const PieceBlock& pieces) { pieces.WriteTo(out_); }
+  /// Writes pieces made by WriteImportRecord elsewhere, each as it was made, and leaves
+  /// the block empty.
+  void WritePieces(PieceBlock& pieces) { pieces.HandTo(out_); }
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }
   /// Records handed to the file whole; those still buffered are not counted.

@@ -266,7 +266,7 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
   });
   if (!jobs.started()) return false;
   jobs.Run(
-      [&](const PieceBlock& block) {
+      [&](PieceBlock& block) {
         CheckForStop();  // heard between two blocks, as between two runs of lines alone
         frame.WritePieces(block);
         frame.PresentWhileWaiting();  // the box moves while a large sort file converts

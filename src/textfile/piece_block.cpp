@@ -11,4 +11,9 @@ void PieceBlock::WriteTo(LineWriter& out) const {
   }
 }
 
+void PieceBlock::HandTo(LineWriter& out) {
+  out.TakePieces(&bytes, ends);
+  ends.clear();
+}
+
 }  // namespace druv
