@@ -83,14 +83,16 @@ ConversionJobs::~ConversionJobs() {
 }
 
 MadeBlock* ConversionJobs::FreeBlock() {
+  MadeBlock* block;
   if (free_.empty()) {
-    blocks_.emplace_back();
-    blocks_.back().pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
-    return &blocks_.back();
+    block = &blocks_.emplace_back();
+  } else {
+    block = free_.back();
+    free_.pop_back();
+    block->Clear();
   }
-  MadeBlock* block = free_.back();
-  free_.pop_back();
-  block->Clear();
+  // The caller may have taken the storage, and left a buffer of less or none.
+  block->pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
   return block;
 }
 

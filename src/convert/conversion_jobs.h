@@ -144,8 +144,9 @@ class ConversionJobs {
   /// False when no thread could be had: the caller converts as it would alone.
   bool started() const { return !threads_.empty(); }
 
-  /// Gives every block the jobs make, in order, to `take`, and calls `waiting` now and
-  /// then while it waits for them. Throws what a job threw, or what the callbacks throw.
+  /// Gives every block the jobs make, in order, to `take`, which may take its bytes'
+  /// storage, and calls `waiting` now and then while it waits for them. Throws what a job
+  /// threw, or what the callbacks throw.
   void Run(const TakeBlock& take, const std::function<void()>& waiting);
 
  private:

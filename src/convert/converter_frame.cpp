@@ -128,14 +128,8 @@ void ConverterFrame::FlushRecord() {
   record_.Clear();
 }
 
-void ConverterFrame::WritePieces(const PieceBlock& block, size_t* given) {
-  WriteThenShowCount([&] {
-    if (given != nullptr) {
-      output_.WritePieces(block, given);
-    } else {
-      output_.WritePieces(block);
-    }
-  });
+void ConverterFrame::WritePieces(PieceBlock& block, size_t* given) {
+  WriteThenShowCount([&] { output_.WritePieces(block, given); });
 }
 
 void ConverterFrame::Close() {

@@ -94,9 +94,9 @@ class ConverterFrame {
   bool AtRest() const { return record_.lines().empty() && !read_again_; }
   /// Lines read since the frame started (or its job did).
   int64_t lines_read() const { return line_no_ - line_base_; }
-  /// Writes pieces a worker made to the output file and shows the count. Throws
-  /// FileFailure. With `given`, counts there the pieces given to the file whole.
-  void WritePieces(const PieceBlock& block, size_t* given = nullptr);
+  /// Writes pieces a worker made to the output file, leaving the block empty, and shows the
+  /// count. Throws FileFailure. With `given`, counts there the pieces given to the file.
+  void WritePieces(PieceBlock& block, size_t* given = nullptr);
   /// Shows the count and lets the screen be presented, while the workers work.
   void PresentWhileWaiting() { PresentCount(); }
 

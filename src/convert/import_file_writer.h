@@ -33,21 +33,11 @@ class ImportFileWriter {
     out_.Open(path, mode);
   }
   void Write(const Record& record) { WriteImportRecord(record, out_); }
-  /// Writes pieces made by WriteImportRecord elsewhere, each as it was made.
-  void WritePieces(const PieceBlock& pieces) { pieces.WriteTo(out_); }
-  /// The same, counting in `*given` the pieces given to the file whole: on a failure,
-  /// those before the one it failed at, as when each record is written as it comes.
-  void WritePieces(const PieceBlock& pieces, size_t* given) {
-    *given = 0;
-    const std::string_view bytes = pieces.bytes.bytes();
-    size_t begin = 0;
-    for (const size_t end : pieces.ends) {
-      out_.AddBytesToPiece(bytes.substr(begin, end - begin));
-      out_.EndPiece();
-      ++*given;
-      begin = end;
-    }
-  }
+  /// Writes pieces made by WriteImportRecord elsewhere, each as it was made, and leaves
+  /// the block empty. With `given`, counts there the pieces given to the file: on a
+  /// failure, those before the one it failed at, as when each record is written as it
+  /// comes.
+  void WritePieces(PieceBlock& pieces, size_t* given = nullptr) { pieces.HandTo(out_, given); }
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }
   /// Records handed to the file whole; those still buffered are not counted.

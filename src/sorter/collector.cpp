@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "sorter/input_reader.h"
 #include "sorter/recipe_buffer.h"
+#include "sorter/stretch_log.h"
 #include "sortfile/block_markers.h"
 #include "textfile/line_text.h"
 
@@ -66,6 +67,10 @@ void WriteRecipe(CollectContext& ctx, SortFileId file) {
 }
 
 void SetKindColour(CollectContext& ctx, SortFileId file) {
+  if (ctx.log != nullptr) {
+    ctx.log->NoteColour(file, ctx.input.count());
+    return;
+  }
   ctx.input.SetColour(KindOf(file).colour, kSortBackground);
 }
 

@@ -15,6 +15,7 @@
 namespace druv {
 
 class InputReader;
+class StretchLog;
 
 /// What every collector works with: the input (and through it the screen), the files, the
 /// tracks and the one buffer that holds the recipe being collected.
@@ -26,6 +27,9 @@ struct CollectContext {
   CaseStyle title_style;    // for QuikBook title lines
   CaseStyle keyword_style;  // for QuikBook keywords lines
   bool mmmmm_form;          // "MMMMM-----" Meal-Master start lines are recognised
+  // Where a worker sorting a stretch of the input notes what it would draw; null for the
+  // thread that draws.
+  StretchLog* log = nullptr;
 };
 
 /// How a collector gave control back to the input reader.

@@ -107,18 +107,26 @@ bool InputReader::Replay() {
 void InputReader::Refresh() {
   next_refresh_ = line_no_ + counter_stride_;
   blocks_seen_ = input_.blocks_read();
+  if (console_ == nullptr) return;
   ShowCount();
-  console_.Refresh();
+  console_->Refresh();
+}
+
+void InputReader::ReadOnFrom(uint64_t offset) {
+  CopyKeptLines();
+  current_ = {};
+  input_.ReadOnFrom(offset);
+  blocks_seen_ = input_.blocks_read();
 }
 
 Screen& InputReader::ScreenForMark() {
   // Drawing the counter for each recipe would cost more than the rest of writing it.
   marked_at_ = count();
-  return console_.screen();
+  return console_->screen();
 }
 
 void InputReader::SetColour(int fg, int bg) {
-  Screen& screen = console_.screen();
+  Screen& screen = console_->screen();
   if (shown_ != count() && pending_line_ != count()) {
     pending_line_ = count();
     pending_fg_ = screen.fg();
@@ -130,7 +138,7 @@ void InputReader::SetColour(int fg, int bg) {
 void InputReader::ShowCount() noexcept {
   const int64_t lines = count();
   if (shown_ == lines) return;
-  Screen& screen = console_.screen();
+  Screen& screen = console_->screen();
   // Drawn after every read, the counter would have been drawn before any mark drawn since.
   const Cursor after_mark = screen.cursor();
   if (pending_line_ == lines) {  // no line was read since the colour changed

@@ -33,9 +33,13 @@ class InputReader {
   /// Shows and presents the counter at least every `counter_stride` lines (1: every line).
   InputReader(LineReader& input, Console& console, int64_t counter_stride)
       : input_(input),
-        console_(console),
+        console_(&console),
         counter_stride_(counter_stride),
         next_refresh_(counter_stride) {}
+  /// A reader that shows nothing: a worker's, which sorts a stretch of the input for the
+  /// thread that shows the count. Its collectors note their colours in a StretchLog.
+  explicit InputReader(LineReader& input)
+      : input_(input), console_(nullptr), counter_stride_(kNever), next_refresh_(kNever) {}
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
 
@@ -138,6 +142,28 @@ class InputReader {
   /// drawn after the last line was read, the cursor stays where the mark left it.
   void ShowCount() noexcept;
 
+  /// Counts the lines up to `count` in all as read, as the thread that takes in what
+  /// workers sorted does, and shows the count when it is due. Needs no line recorded or
+  /// read again.
+  void CountUpTo(int64_t count) {
+    line_no_ = count;
+    if (line_no_ >= next_refresh_) Refresh();
+  }
+  /// True when the next line comes from the file as it is read: none is recorded, nor
+  /// read again, and the current line stands as read.
+  bool reads_on_as_read() const { return !recording_ && !replaying_ && !current_replayed_; }
+  /// Counts the current line, just read, as not read yet: it is read again after
+  /// ReadOnFrom.
+  void UncountCurrent() {
+    --line_no_;
+    current_ = {};
+  }
+  /// Reads nothing ahead while workers read the file being read (see ReadOnFrom).
+  void LeaveReadingToWorkers() { input_.StopReadingAhead(); }
+  /// Reads on from byte `offset` of the file being read, the start of a line, as if the
+  /// lines before it had been read: what workers sorted ends there.
+  void ReadOnFrom(uint64_t offset);
+
   /// A cleared text to build the rewrite of the current line in; current() stays readable
   /// meanwhile. CommitRewrite makes the text the current line.
   std::string& StartRewrite();
@@ -183,9 +209,10 @@ class InputReader {
   }
 
   static constexpr size_t kWholeLine = LineReader::kWholeLine;
+  static constexpr int64_t kNever = INT64_MAX / 2;  // a count no input reaches
 
   LineReader& input_;
-  Console& console_;
+  Console* console_;                 // null: the count is never shown
   RecipeBuffer* keeping_ = nullptr;  // keeps lines in place in the input's buffer
   bool stored_in_place_ = false;     // the line StoreCurrent stored last was kept so
   int64_t counter_stride_;

@@ -9,15 +9,19 @@
 #include "console/screen.h"
 #include "kinds/recipe_kinds.h"
 #include "sorter/collector.h"
+#include "sorter/hand_over.h"
 #include "sorter/input_reader.h"
 #include "sorter/meal_master_collector.h"
 #include "sorter/quikbook_collector.h"
 #include "sorter/recipe_buffer.h"
 #include "sorter/recipe_start.h"
 #include "sorter/rejects_file.h"
+#include "sorter/sort_jobs.h"
+#include "sorter/sort_stretch.h"
 #include "sortfile/origin_log.h"
 #include "textfile/file_failure.h"
 #include "textfile/line_reader.h"
+#include "textfile/stop_flag.h"
 
 namespace druv {
 
@@ -69,6 +73,7 @@ struct SortPhase::State {
         rejects(rejects_file),
         origins(origin_log),
         lf_ends_lines(options.line_ends == LineEnds::kAny),
+        lines_read_as_mail(!options.lines_read_as_mail.empty()),
         console(console) {
     reader.SetFollowingFiles(std::move(options.following_files), options.line_ends);
     for (const auto& [file, line] : options.lines_read_as_mail) reader.ReadLineAsMail(file, line);
@@ -81,6 +86,7 @@ struct SortPhase::State {
   RejectsFile* rejects;  // null: a recipe that cannot be collected ends the phase
   OriginLog* origins;    // null: where each recipe came from is not noted
   bool lf_ends_lines;
+  bool lines_read_as_mail;  // some lines are read as mail whatever they hold
   SortNotes notes;
   Console& console;
   // With keep-going: the recipes held back, in input order (the lines are recorded from the
@@ -91,6 +97,10 @@ struct SortPhase::State {
   RejectsInOrder set_aside;
   size_t recipe_first_recorded = 0;
   std::pair<int, int> colours_before_recipe{};
+  // The workers that sort the file being read, when it is worth them, and how far this
+  // reader reads on alone before they may take over again.
+  uint64_t alone_up_to = 0;
+  std::unique_ptr<SortJobs> jobs;  // last: it ends before the reader it reads alongside
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
@@ -109,43 +119,6 @@ const SortNotes& SortPhase::notes() const {
   return state_->notes;
 }
 
-namespace {
-
-// Hands the current line to what it starts. A line that starts nothing is done with.
-CollectResult HandOver(const StartMatch& match, CollectContext& ctx) {
-  switch (match.start) {
-    case RecipeStart::kNone:
-      return CollectResult::Done();
-    case RecipeStart::kMealMasterHeader:
-      return CollectMealMasterHeader(ctx, match.marker_column);
-    case RecipeStart::kMealMasterDashes:
-      return CollectMealMasterDashes(ctx);
-    case RecipeStart::kMealMasterMmmmm:
-      return CollectMealMasterMmmmm(ctx);
-    case RecipeStart::kQuikBookLowerCase: {
-      std::string_view line = ctx.input.current();
-      AppendStandardQuikBookStart(line, &ctx.input.StartRewrite());
-      ctx.input.CommitRewrite();
-      return CollectQuikBook(ctx);
-    }
-    case RecipeStart::kQuikBook:
-      return CollectQuikBook(ctx);
-    case RecipeStart::kCompuChefShifted:
-      return CollectResult::Fault(ErrorScreenId::kCompuChef, ctx.input.line_no());
-    // Each of kPlainStarts, whose rows collector.cpp asserts.
-    case RecipeStart::kCompuChef:
-    case RecipeStart::kMrs:
-    case RecipeStart::kVittles:
-    case RecipeStart::kOther:
-    case RecipeStart::kStevens:
-      return CollectPlain(PlainCollectorFor(match.start), ctx);
-  }
-  // Every start has its case above, and -Wswitch asks for the case of a new one.
-  return CollectResult::Done();
-}
-
-}  // namespace
-
 std::optional<RecipeFault> SortPhase::Run() {
   // However the phase ends, a fault and a failure thrown too, the screen is left showing
   // the count of every line read, as the run sequence draws on it next.
@@ -161,11 +134,16 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
   CollectContext& ctx = state_->context;
   const bool keep_going = state_->rejects != nullptr;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
+  StartOnWorkers();
   for (;;) {
-    if (!examine_current) {
+    const bool read_now = !examine_current;
+    if (read_now) {
       reader.PassOverMail(state_->prefilter);
       if (!reader.ReadLineHead()) {
-        if (FinishFile()) continue;
+        if (FinishFile()) {
+          StartOnWorkers();
+          continue;
+        }
         if (keep_going) state_->set_aside.WriteAll(*state_->rejects);
         return std::nullopt;
       }
@@ -178,6 +156,13 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         WriteHeldBack();
         reader.StopRecording();
       }
+      continue;
+    }
+    if (read_now && MayGoOnOnWorkers()) {
+      // Between recipes before a start line: the workers take over from it again.
+      const uint64_t from = *reader.file().StartOf(reader.current());
+      reader.UncountCurrent();
+      GoOnOnWorkers(from);
       continue;
     }
     reader.KeepWholeLine();
@@ -224,6 +209,85 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
     }
     if (state_->held_back.empty()) reader.StopRecording();
   }
+}
+
+void SortPhase::StartOnWorkers() {
+  InputReader& reader = state_->reader;
+  const LineReader& file = reader.file();
+  state_->jobs.reset();
+  // A line read as mail whatever it holds changes what the lines after it are: a run given
+  // such lines is not cut into stretches sorted apart.
+  if (state_->lines_read_as_mail || !state_->held_back.empty() || !reader.reads_on_as_read() ||
+      !SortJobs::WorthIt(file.file_size())) {
+    return;
+  }
+  const CollectContext& ctx = state_->context;
+  const SortStretches& stretches = SortJobs::stretches();
+  state_->jobs =
+      std::make_unique<SortJobs>(file, StretchSetup{.title_style = ctx.title_style,
+                                                    .keyword_style = ctx.keyword_style,
+                                                    .mmmmm_form = ctx.mmmmm_form,
+                                                    .keep_going = state_->rejects != nullptr,
+                                                    .read_buffer = stretches.read_buffer,
+                                                    .most_held = stretches.most_held});
+  if (!state_->jobs->started()) {
+    state_->jobs.reset();
+    return;
+  }
+  GoOnOnWorkers(0);
+}
+
+bool SortPhase::MayGoOnOnWorkers() const {
+  const InputReader& reader = state_->reader;
+  if (state_->jobs == nullptr || !state_->held_back.empty() || !reader.reads_on_as_read()) {
+    return false;
+  }
+  // Where stretches may meet, and past what the workers left to this reader.
+  const std::optional<uint64_t> at = reader.file().StartOf(reader.current());
+  return at && *at > state_->alone_up_to && reader.file().FollowsEmptyLine(reader.current());
+}
+
+void SortPhase::GoOnOnWorkers(uint64_t from) {
+  InputReader& reader = state_->reader;
+  reader.LeaveReadingToWorkers();
+  const SortJobs::Ended ended = state_->jobs->Run(
+      from, [this](const StretchOutcome& outcome) { TakeStretch(outcome); },
+      [this] {
+        CheckForStop();
+        state_->reader.ShowCount();
+        state_->console.Refresh();
+      });
+  reader.ReadOnFrom(ended.read_on);
+  state_->alone_up_to = ended.alone_up_to;
+  if (ended.alone_up_to == StretchOutcome::kNone) state_->jobs.reset();
+}
+
+void SortPhase::TakeStretch(const StretchOutcome& outcome) {
+  InputReader& reader = state_->reader;
+  CollectContext& ctx = state_->context;
+  const int64_t count_before = reader.count();
+  const int64_t line_before = reader.line_no();
+  const std::string_view bytes = outcome.log.bytes();
+  size_t block_start = 0;
+  // Written and drawn as WriteCollected and SetKindColour do, each once as many lines are
+  // counted as the one thread had read by then.
+  for (const StretchEvent& event : outcome.log.events()) {
+    reader.CountUpTo(count_before + event.count);
+    if (event.kind == StretchEvent::Kind::kColour) {
+      SetKindColour(ctx, event.file);
+      continue;
+    }
+    const std::string_view block = bytes.substr(block_start, event.bytes_end - block_start);
+    block_start = event.bytes_end;
+    const InputPlace start = {reader.file_index(), line_before + event.start_line};
+    // As StartRecipe does: no recipe that starts before this one can be set aside any more.
+    if (state_->rejects != nullptr)
+      state_->set_aside.WriteBefore({start.file, start.line}, *state_->rejects);
+    if (state_->origins != nullptr) state_->origins->NoteBlock(event.file, start, event.lines);
+    ctx.files.Get(event.file).WriteRaw(block);
+    ctx.tracks.Advance(reader.ScreenForMark(), KindOf(event.file).track);
+  }
+  reader.CountUpTo(count_before + outcome.lines);
 }
 
 void SortPhase::StartRecipe() {
@@ -277,6 +341,7 @@ void SortPhase::WriteHeldBack() {
 }
 
 bool SortPhase::FinishFile() {
+  state_->jobs.reset();  // before the next file is opened in the reader they read alongside
   InputReader& reader = state_->reader;
   const LineReader& file = reader.file();
   SortNotes& notes = state_->notes;

@@ -33,6 +33,7 @@ struct SortOptions {
 class OriginLog;
 class RejectsFile;
 struct CollectResult;
+struct StretchOutcome;
 struct InputPlace;
 
 /// The sort phase: reads every input line, passes over quoted mail, recognises recipe
@@ -63,6 +64,18 @@ class SortPhase {
  private:
   /// Run, but for the counter on the way out.
   std::optional<RecipeFault> ReadAll();
+  /// Sorts the file just opened, if it is worth it, on worker threads a stretch at a time,
+  /// as far as they can take it, and takes in what they made; the reading goes on from
+  /// there.
+  void StartOnWorkers();
+  /// True when the current line, just read, is a start line before which the sort is
+  /// between recipes, and the workers may take over from it again.
+  bool MayGoOnOnWorkers() const;
+  /// Has the workers sort from byte `from` of the file on, and the reading go on where they
+  /// leave off.
+  void GoOnOnWorkers(uint64_t from);
+  /// Writes and draws what a worker made of a stretch that begins where the reading stands.
+  void TakeStretch(const StretchOutcome& outcome);
   /// Notes what the file just used up held; false when no file follows it.
   bool FinishFile();
   /// With keep-going: records the lines of the recipe whose start line is current, after

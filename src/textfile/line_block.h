@@ -77,6 +77,12 @@ class LineBlock {
   }
   /// Lines held.
   size_t size() const { return lines_; }
+  /// Appends all lines, each followed by CR LF, to `out`: the lines kept in place are
+  /// copied from where they stand, not into the block first.
+  void AppendTo(ByteBuffer& out) const {
+    out.Append(bytes_.bytes());
+    out.Append(std::string_view(run_begin_, static_cast<size_t>(run_end_ - run_begin_)));
+  }
   /// All lines, each followed by CR LF, the lines kept in place copied first; valid until
   /// the block next changes.
   std::string_view bytes() {

@@ -71,6 +71,7 @@ void LineReader::Open(const std::string& path, LineEnds ends) {
 }
 
 void LineReader::StartReading(LineEnds ends) {
+  ends_ = ends;
   bytes_filled_ = 0;
   after_mark_text_ = false;
   after_mark_bytes_ = 0;
@@ -89,7 +90,7 @@ void LineReader::StartReading(LineEnds ends) {
 
 void LineReader::OpenAt(const std::string& path, LineEnds ends, uint64_t offset) {
   // A regular file open already is read again from `offset`, with no open of its own.
-  if (fd_ >= 0 && regular_ && read_ahead_ == nullptr && path == path_) {
+  if (fd_ >= 0 && !fd_borrowed_ && regular_ && read_ahead_ == nullptr && path == path_) {
     StartReading(ends);
   } else {
     Open(path, ends);
@@ -102,6 +103,30 @@ void LineReader::OpenAt(const std::string& path, LineEnds ends, uint64_t offset)
       throw FailureFor(error, path);
     }
   }
+  start_offset_ = offset;
+  at_file_start_ = offset == 0;
+}
+
+void LineReader::OpenAlongside(const LineReader& file, uint64_t offset) {
+  Close();
+  fd_ = file.fd_;
+  fd_borrowed_ = true;
+  path_ = file.path_;
+  regular_ = file.regular_;
+  file_size_ = file.file_size_;
+  StartReading(file.ends_);
+  start_offset_ = offset;
+  at_file_start_ = offset == 0;
+}
+
+void LineReader::ReadOnFrom(uint64_t offset) {
+  read_ahead_.reset();  // it reads on from where it stands
+  const bool saw_cr = saw_cr_;
+  const bool saw_lf = saw_lf_;
+  StartReading(ends_);
+  saw_cr_ = saw_cr;
+  saw_lf_ = saw_lf;
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw FailureFor(errno, path_);
   start_offset_ = offset;
   at_file_start_ = offset == 0;
 }
@@ -120,9 +145,10 @@ void CheckReadable(const std::string& path) {
 }
 
 void LineReader::Close() {
-  read_ahead_.reset();       // before the file it reads is closed
-  if (fd_ >= 0) close(fd_);  // nothing was written, so nothing can be lost
+  read_ahead_.reset();                        // before the file it reads is closed
+  if (fd_ >= 0 && !fd_borrowed_) close(fd_);  // nothing was written, so nothing can be lost
   fd_ = -1;
+  fd_borrowed_ = false;
   pos_ = end_ = 0;
   source_done_ = true;
   skip_lf_ = false;
@@ -280,6 +306,8 @@ bool LineReader::Fill() {
     CheckForStop();  // a line may be endless (/dev/zero): a stop is heard between blocks
     int error = 0;
     ssize_t got = read_ahead_ != nullptr ? read_ahead_->Next(&buffer_, &error)
+                  : fd_borrowed_         ? pread(fd_, buffer_.get(), capacity_,
+                                                 static_cast<off_t>(start_offset_ + bytes_filled_))
                                          : read(fd_, buffer_.get(), capacity_);
     if (got < 0 && read_ahead_ == nullptr) error = errno;
     if (got > 0) {

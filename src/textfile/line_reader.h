@@ -64,6 +64,39 @@ class LineReader {
     }
     return start_offset_ + bytes_filled_ - end_ + static_cast<uint64_t>(line.data() - buffer);
   }
+  /// Reads the file `file` has open from byte `offset` on, as OpenAt would, through the same
+  /// descriptor, which stays `file`'s: each read says where it reads, so readers of one
+  /// file on several threads do not move each other, nor `file`.
+  void OpenAlongside(const LineReader& file, uint64_t offset);
+  /// Reads on from byte `offset` of the file open, the start of a line, as if the bytes
+  /// before it had been read as lines: what the reader noticed so far stays noticed. Reads
+  /// as it goes from then on: what is left is mostly the little that other readers of the
+  /// file leave to it.
+  void ReadOnFrom(uint64_t offset);
+  /// Where the reading stands in the file: the bytes before it have been handed out or
+  /// passed over.
+  uint64_t position() const { return start_offset_ + bytes_filled_ - end_ + pos_; }
+  /// Reads no block ahead until ReadOnFrom: while other readers read the file for it, the
+  /// block ahead would be read for nothing, and held.
+  void StopReadingAhead() { read_ahead_.reset(); }
+  /// Where `line`, handed out of the buffer since it was last filled, starts in the file;
+  /// none for a line that does not stand in the buffer (one rebuilt, or a copy).
+  std::optional<uint64_t> StartOf(std::string_view line) const {
+    const char* const buffer = buffer_.get();
+    if (line.data() < buffer || line.data() >= buffer + end_) return std::nullopt;
+    return start_offset_ + bytes_filled_ - end_ + static_cast<uint64_t>(line.data() - buffer);
+  }
+  /// True when `line`, standing in the buffer as StartOf finds it, has an empty line right
+  /// before it there, ended as its own line end is: the line a mail message most often has
+  /// before a recipe.
+  bool FollowsEmptyLine(std::string_view line) const {
+    const char* const buffer = buffer_.get();
+    const char* const at = line.data();
+    if (at - buffer >= 4 && at[-1] == kLf && at[-2] == kCr && at[-3] == kLf && at[-4] == kCr) {
+      return true;
+    }
+    return lf_ends_line_ && at - buffer >= 2 && at[-1] == kLf && at[-2] == kLf;
+  }
   /// The size of a regular file when it was opened, else 0.
   uint64_t file_size() const { return file_size_; }
   /// The next line without its line end, valid until the next call. Returns false when
@@ -204,7 +237,9 @@ class LineReader {
   void MeasureAfterEndMark(const char* mark);
 
   int fd_ = -1;
+  bool fd_borrowed_ = false;  // another reader's (OpenAlongside): read by place, never closed
   std::string path_;
+  LineEnds ends_ = LineEnds::kCarriageReturn;
   size_t capacity_;  // bytes one read may bring
   ReadMode mode_;
   // capacity_ plus scan padding; bytes pos_..end_ not read yet. Left unfilled at first:

@@ -75,35 +75,88 @@ void LineWriter::Open(const std::string& path, Mode mode) {
     ++open_behind_;
   }
   pieces_written_ = 0;
+  in_place_.clear();
+  in_place_bytes_ = 0;
   pending_.Clear();
   pending_.Reserve(kFlushAt + kPieceRoom);
   ends_.clear();
 }
 
 void LineWriter::WriteLine(std::string_view line) {
-  if (pending_.size() + line.size() + kLineEnd.size() > kFlushAt) FlushFull();
+  if (pending_size() + line.size() + kLineEnd.size() > kFlushAt) FlushFull();
   pending_.AppendLine(line);
-  ends_.push_back(pending_.size());
+  ends_.push_back(pending_size());
 }
 
 void LineWriter::WriteRaw(std::string_view bytes) {
-  if (pending_.size() + bytes.size() > kFlushAt) FlushFull();
+  if (pending_size() + bytes.size() > kFlushAt) FlushFull();
   if (bytes.size() >= kFlushAt) {
-    WriteAll(bytes, {bytes.size()});  // a block this large gains nothing from the copy
+    // A block this large gains nothing from the copy.
+    iovec part = {const_cast<char*>(bytes.data()), bytes.size()};
+    const size_t end = bytes.size();
+    WriteAll({&part, 1}, {&end, 1});
   } else {
     pending_.Append(bytes);
-    ends_.push_back(pending_.size());
+    ends_.push_back(pending_size());
   }
 }
 
 void LineWriter::EndPiece() {
   const size_t start = ends_.empty() ? 0 : ends_.back();
-  const size_t size = pending_.size() - start;
+  const size_t size = pending_size() - start;
   // The writes WriteRaw would make: the pieces before first once this one overfills the
   // buffer, and a piece as large as the buffer at once.
-  if (pending_.size() > kFlushAt) FlushFull();
-  ends_.push_back(pending_.size());
+  if (pending_size() > kFlushAt) FlushFull();
+  ends_.push_back(pending_size());
   if (size >= kFlushAt) FlushFull();
+}
+
+void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, size_t* given) {
+  size_t none = 0;
+  if (given == nullptr) given = &none;
+  *given = 0;
+  if (ends.empty()) return;
+  WriteBehind* thread = WriteBehind::IfStarted();
+  taken_.push_back(std::move(*bytes));
+  *bytes = thread != nullptr ? thread->SpareBuffer() : ByteBuffer();
+  const std::string_view pieces = taken_.back().bytes();
+  size_t begin = 0;
+  for (const size_t end : ends) {
+    const std::string_view piece = pieces.substr(begin, end - begin);
+    begin = end;
+    if (!pending_.empty()) {  // after bytes of the writer's own, which it copied
+      AddBytesToPiece(piece);
+      EndPiece();
+      ++*given;
+      continue;
+    }
+    // As EndPiece, the piece being added to those that stand where they were made.
+    if (pending_size() + piece.size() > kFlushAt) FlushFull();
+    AddInPlace(piece);
+    ends_.push_back(pending_size());
+    if (piece.size() >= kFlushAt) FlushFull();
+    ++*given;
+  }
+}
+
+void LineWriter::AddInPlace(std::string_view piece) {
+  char* start = const_cast<char*>(piece.data());
+  if (!in_place_.empty() &&
+      static_cast<char*>(in_place_.back().iov_base) + in_place_.back().iov_len == start) {
+    in_place_.back().iov_len += piece.size();  // pieces made one after another
+  } else {
+    in_place_.push_back({start, piece.size()});
+  }
+  in_place_bytes_ += piece.size();
+}
+
+void LineWriter::ReleaseTaken(bool but_the_last) {
+  const size_t keep = but_the_last && !taken_.empty() ? 1 : 0;
+  WriteBehind* thread = WriteBehind::IfStarted();
+  for (size_t i = 0; i + keep < taken_.size(); ++i) {
+    if (thread != nullptr) thread->KeepSpare(std::move(taken_[i]));
+  }
+  taken_.erase(taken_.begin(), taken_.end() - static_cast<ptrdiff_t>(keep));
 }
 
 void LineWriter::FlushFull() {
@@ -114,14 +167,26 @@ void LineWriter::FlushFull() {
   WriteBehind::Job* failed = nullptr;
   WriteBehind::Job* job = thread->NextJob(&failed);
   if (failed != nullptr) failed->writer->TakeFailedWrite(*failed);
-  // The job takes the buffer, and the piece being built moves to the job's former
-  // storage, copied there first: nothing is lost should the storage be wanting.
-  const std::string_view building = pending_.bytes().substr(whole);
-  job->bytes.Clear();
-  job->bytes.Reserve(std::max(kFlushAt + kPieceRoom, building.size()));
-  job->bytes.Append(building);
-  std::swap(job->bytes, pending_);
-  job->bytes.Truncate(whole);
+  job->parts.swap(in_place_);  // the pieces that stand where they were made come first
+  in_place_.clear();
+  const size_t own = whole - in_place_bytes_;
+  in_place_bytes_ = 0;
+  if (own > 0) {
+    // The job takes the buffer, and the piece being built moves to the job's former
+    // storage, copied there first: nothing is lost should the storage be wanting.
+    const std::string_view building = pending_.bytes().substr(own);
+    job->bytes.Clear();
+    job->bytes.Reserve(std::max(kFlushAt + kPieceRoom, building.size()));
+    job->bytes.Append(building);
+    std::swap(job->bytes, pending_);
+    job->bytes.Truncate(own);
+    job->parts.push_back({const_cast<char*>(job->bytes.bytes().data()), own});
+  }
+  // The storage taken goes with the write, which then is the last to read it.
+  if (taken_.size() > 1) {
+    for (size_t i = 0; i + 1 < taken_.size(); ++i) job->held.push_back(std::move(taken_[i]));
+    taken_.erase(taken_.begin(), taken_.end() - 1);
+  }
   job->ends.swap(ends_);
   ends_.clear();
   job->writer = this;
@@ -155,15 +220,23 @@ void LineWriter::Flush() {
   if (behind_) WaitForWriteBehind();
   const size_t whole = ends_.empty() ? 0 : ends_.back();
   if (fd_ < 0 || whole == 0) return;
+  const size_t own = whole - in_place_bytes_;
   try {
-    WriteAll(pending_.bytes().substr(0, whole), ends_);
+    if (own > 0) in_place_.push_back({const_cast<char*>(pending_.bytes().data()), own});
+    WriteAll(in_place_, ends_);
   } catch (const FileFailure&) {
-    pending_.Clear();  // reported once; no later write may add to a file already short
+    in_place_.clear();  // reported once; no later write may add to a file already short
+    in_place_bytes_ = 0;
+    pending_.Clear();
     ends_.clear();
+    ReleaseTaken(false);
     throw;
   }
-  pending_.DropFront(whole);  // a piece being built moves to the front
+  in_place_.clear();
+  in_place_bytes_ = 0;
+  pending_.DropFront(own);  // a piece being built moves to the front
   ends_.clear();
+  ReleaseTaken(true);  // the pieces still to come from the last may stand in it
 }
 
 void LineWriter::Close() {
@@ -174,11 +247,13 @@ void LineWriter::Close() {
   } catch (const FileFailure&) {
     fd_ = -1;
     close(fd);
+    ReleaseTaken(false);
     LeaveWritingBehind();
     throw;
   }
   fd_ = -1;
   pending_.Clear();  // a piece never ended
+  ReleaseTaken(false);
   LeaveWritingBehind();
   // Linux frees the descriptor even when close is interrupted, so EINTR is no failure.
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
@@ -193,21 +268,11 @@ void LineWriter::LeaveWritingBehind() {
   }
 }
 
-void LineWriter::WriteAll(std::string_view bytes, const std::vector<size_t>& ends) {
+void LineWriter::WriteAll(std::span<iovec> parts, std::span<const size_t> ends) {
   if (fd_ < 0) return;
   if (behind_) WaitForWriteBehind();  // the writes reach the files in the order made
-  size_t done = 0;
   int error = 0;
-  while (done < bytes.size() && error == 0) {
-    ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (wrote > 0) {
-      done += static_cast<size_t>(wrote);
-    } else if (wrote == 0) {
-      error = ENOSPC;  // no progress: the device takes no more
-    } else if (errno != EINTR) {
-      error = errno;
-    }
-  }
+  const size_t done = WriteOut(fd_, parts, &error);
   size_t whole = 0;  // bytes up to the end of the last piece that went out whole
   for (size_t end : ends) {
     if (end > done) break;
@@ -239,8 +304,11 @@ void LineWriter::TakeFailedWrite(const WriteBehind::Job& failed) {
   // back to the last whole piece, nothing of them stays.
   WriteBehind::IfStarted()->Drain();
   [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(kept_));
-  pending_.Clear();  // what was added since is not written either
+  in_place_.clear();  // what was added since is not written either
+  in_place_bytes_ = 0;
+  pending_.Clear();
   ends_.clear();
+  ReleaseTaken(false);
   throw failure;
 }
 

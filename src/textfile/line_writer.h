@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/uio.h>
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,14 @@ class LineWriter {
   void CommitToPiece(const char* end) { pending_.Commit(end); }
   /// Makes the piece being built whole; it is written as if WriteRaw had been given it.
   void EndPiece();
+  /// Whole pieces made elsewhere, one after another in `*bytes` and ending at the offsets
+  /// `ends`: the file gets them in the same writes as had each been added and ended in
+  /// turn. The writer takes the storage and writes the pieces from where they stand, so
+  /// they are not copied once more; `*bytes` is left empty, with storage of a buffer
+  /// written before when there is one. No piece may be open. With `given`, counts there
+  /// the pieces given to the file so far: when a write fails, those before the piece it
+  /// failed at, as where each piece is added and ended in turn.
+  void TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, size_t* given = nullptr);
   /// Writes the whole pieces; a piece being built stays.
   void Flush();
   /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing
@@ -68,9 +79,17 @@ class LineWriter {
   unsigned long long pieces_written() const { return pieces_written_; }
 
  private:
-  /// Hands all of `bytes` to write(2); whole pieces end at the offsets `ends`. On a failure
-  /// cuts the file back to the last whole piece and throws FileFailure.
-  void WriteAll(std::string_view bytes, const std::vector<size_t>& ends);
+  /// Bytes of whole pieces and of the piece being built, not yet handed to write(2).
+  size_t pending_size() const { return in_place_bytes_ + pending_.size(); }
+  /// Adds a piece that stands in the storage taken last to those written from where they
+  /// stand.
+  void AddInPlace(std::string_view piece);
+  /// Lets go of the storage taken, maybe but the last, once no write still to make or
+  /// under way reads from it.
+  void ReleaseTaken(bool but_the_last);
+  /// Hands all of `parts` to writev(2); whole pieces end at the offsets `ends`. On a
+  /// failure cuts the file back to the last whole piece and throws FileFailure.
+  void WriteAll(std::span<iovec> parts, std::span<const size_t> ends);
   /// The write a buffer that fills makes: handed over when it can be, else Flush.
   void FlushFull();
   /// Whether `count` more bytes are sure to go into the file.
@@ -88,9 +107,16 @@ class LineWriter {
   std::string path_;
   unsigned long long kept_ = 0;  // file length after the last whole piece written
   unsigned long long pieces_written_ = 0;
-  ByteBuffer pending_;                 // bytes not yet handed to write(2): whole pieces, then the
-                                       // piece being built
-  std::vector<size_t> ends_;           // where each whole piece in pending_ ends
+  // Bytes not yet handed to write(2), in order: whole pieces that stand in storage taken by
+  // TakePieces, then the writer's own bytes (whole pieces, then the piece being built).
+  std::vector<iovec> in_place_;  // the pieces written from where they stand
+  size_t in_place_bytes_ = 0;    // their bytes
+  ByteBuffer pending_;           // the writer's own bytes
+  std::vector<size_t> ends_;     // where each whole piece ends, from the first byte
+  // Storage TakePieces took, that pieces not yet written may stand in. A write handed
+  // over takes along all of it but the last taken, in which pieces still to come may
+  // stand: a later write, done after it, or the end of the file then lets go of that.
+  std::vector<ByteBuffer> taken_;
   bool behind_ = false;                // see SetWritesBehind
   bool under_quota_ = false;           // a disk quota may apply to the file open
   bool writing_behind_ = false;        // the file open is counted in open_behind_

@@ -11,4 +11,9 @@ void PieceBlock::WriteTo(LineWriter& out) const {
   }
 }
 
+void PieceBlock::HandTo(LineWriter& out, size_t* given) {
+  out.TakePieces(&bytes, ends, given);
+  ends.clear();
+}
+
 }  // namespace druv

@@ -1,7 +1,9 @@
 #include "textfile/write_behind.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -19,24 +21,6 @@ constexpr std::chrono::microseconds kLookFor{200};
 std::unique_ptr<WriteBehind>& Instance() {
   static std::unique_ptr<WriteBehind> instance;
   return instance;
-}
-
-// Hands all of `bytes` to write(2); returns the bytes written and sets `*error` to what
-// stopped it, or 0.
-size_t WriteOut(int fd, std::string_view bytes, int* error) {
-  size_t done = 0;
-  *error = 0;
-  while (done < bytes.size() && *error == 0) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote > 0) {
-      done += static_cast<size_t>(wrote);
-    } else if (wrote == 0) {
-      *error = ENOSPC;  // no progress: the device takes no more
-    } else if (errno != EINTR) {
-      *error = errno;
-    }
-  }
-  return done;
 }
 
 }  // namespace
@@ -72,7 +56,12 @@ WriteBehind::~WriteBehind() {
 WriteBehind::Job* WriteBehind::NextJob(Job** failed) {
   WaitUntilUnder(kJobs);
   *failed = NewFailure();
-  return *failed != nullptr ? nullptr : &jobs_[started_ % kJobs];
+  if (*failed != nullptr) return nullptr;
+  Job& job = jobs_[started_ % kJobs];
+  for (ByteBuffer& buffer : job.held) KeepSpare(std::move(buffer));
+  job.held.clear();
+  job.parts.clear();
+  return &job;
 }
 
 void WriteBehind::Start() {
@@ -94,7 +83,24 @@ WriteBehind::Job* WriteBehind::WaitForAll() {
 
 void WriteBehind::ReleaseBuffers() {
   Drain();
-  for (Job& job : jobs_) job.bytes = ByteBuffer();  // what a failure is told from stays
+  for (Job& job : jobs_) {  // what a failure is told from stays
+    job.bytes = ByteBuffer();
+    job.held = std::vector<ByteBuffer>();
+    job.parts = std::vector<iovec>();
+  }
+  spares_ = std::vector<ByteBuffer>();
+}
+
+ByteBuffer WriteBehind::SpareBuffer() {
+  if (spares_.empty()) return ByteBuffer();
+  ByteBuffer spare = std::move(spares_.back());
+  spares_.pop_back();
+  spare.Clear();
+  return spare;
+}
+
+void WriteBehind::KeepSpare(ByteBuffer&& buffer) {
+  if (spares_.size() < kMostSpares) spares_.push_back(std::move(buffer));
 }
 
 void WriteBehind::WaitUntilUnder(uint64_t most) {
@@ -132,7 +138,7 @@ void WriteBehind::WriteJobs() {
       if (posted_.load(std::memory_order_relaxed) == next) return;  // quit, nothing left
     }
     Job& job = jobs_[next % kJobs];  // the thread's alone until it is counted done
-    job.written = WriteOut(job.fd, job.bytes.bytes(), &job.error);
+    job.written = WriteOut(job.fd, job.parts, &job.error);
     ++next;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -140,6 +146,34 @@ void WriteBehind::WriteJobs() {
     }
     changed_.notify_all();
   }
+}
+
+size_t WriteOut(int fd, std::span<iovec> parts, int* error) {
+  size_t done = 0;
+  *error = 0;
+  // Parts written whole are dropped from the front, a part written in part is cut.
+  while (*error == 0) {
+    while (!parts.empty() && parts.front().iov_len == 0) parts = parts.subspan(1);
+    if (parts.empty()) break;
+    const int count = static_cast<int>(std::min<size_t>(parts.size(), IOV_MAX));
+    const ssize_t wrote = count == 1 ? write(fd, parts[0].iov_base, parts[0].iov_len)
+                                     : writev(fd, parts.data(), count);
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+      for (size_t left = static_cast<size_t>(wrote); left > 0;) {
+        const size_t taken = std::min(left, parts.front().iov_len);
+        parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + taken;
+        parts.front().iov_len -= taken;
+        left -= taken;
+        if (parts.front().iov_len == 0) parts = parts.subspan(1);
+      }
+    } else if (wrote == 0) {
+      *error = ENOSPC;  // no progress: the device takes no more
+    } else if (errno != EINTR) {
+      *error = errno;
+    }
+  }
+  return done;
 }
 
 void AwaitWritesBehind() {

@@ -88,9 +88,10 @@ TEST(HostileRun, AStopSignalEndsALineThatNeverEnds) {
   }
 }
 
-TEST(HostileRun, AStopSignalInTheConversionLeavesWholeRecords) {
-  // Large sort files convert on worker threads. Stopped at any moment, each import file
-  // holds the records of a run that went on, from the first, and ends with a whole one.
+TEST(HostileRun, AStopSignalLeavesWholeRecipesAndRecords) {
+  // A large input sorts, and large sort files convert, on worker threads. Stopped at any
+  // moment, each sort file holds the recipes of a run that went on, from the first, and
+  // each import file its records, ending with a whole one.
   std::string mail;
   for (int i = 0; i < 8000; ++i) {
     mail += ReadFileBytes(std::string(DRUV_SOURCE_DIR) + "/sample/MAIL.TXT");
@@ -100,6 +101,8 @@ TEST(HostileRun, AStopSignalInTheConversionLeavesWholeRecords) {
   ASSERT_EQ(0, RunDruv(free_run.path(), {"MAIL.TXT"}, " ").exit_status);
   const char* const kOutputs[] = {"CC2QBOUT", "MM2QBOUT", "MR2QBOUT",
                                   "OT2QBOUT", "SS2QBOUT", "VT2QBOUT"};
+  const char* const kSortFiles[] = {"COMPCHEF", "IMPORT.MMF", "MEALMAST", "MRS-MAST",
+                                    "OTHER",    "QUIKBOOK",   "STEVENS",  "VITTLES"};
   // Stops spread over the run, so that some fall in the conversion on any machine.
   for (int after_ms = 30; after_ms <= 600; after_ms += 30) {
     SCOPED_TRACE(after_ms);
@@ -109,6 +112,12 @@ TEST(HostileRun, AStopSignalInTheConversionLeavesWholeRecords) {
                        {.stop_signal = SIGINT, .signal_after_ms = after_ms});
     if (run.exit_status == 0) break;  // it ended before the signal came: later ones would too
     EXPECT_EQ(128 + SIGINT, run.exit_status);
+    for (const char* name : kSortFiles) {
+      if (!FileExists(dir.File(name))) continue;
+      const std::string stopped = ReadFileBytes(dir.File(name));
+      EXPECT_TRUE(ReadFileBytes(free_run.File(name)).starts_with(stopped)) << name;
+      EXPECT_TRUE(stopped.empty() || stopped.ends_with("\r\n")) << name;
+    }
     for (const char* name : kOutputs) {
       if (!FileExists(dir.File(name))) continue;
       const std::string stopped = ReadFileBytes(dir.File(name));

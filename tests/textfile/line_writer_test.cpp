@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
+#include "textfile/byte_buffer.h"
 #include "textfile/file_failure.h"
 #include "textfile/write_behind.h"
 
@@ -334,6 +336,106 @@ TEST(LineWriter, WritingBehindMeetsAFullDiskAtTheWriteThatMeetsItOnTheSpot) {
     }
   }
   EXPECT_NE(nullptr, WriteBehind::IfStarted()) << "no write was handed over";
+}
+
+// What a run of blocks of pieces left: where a write failed, the pieces counted after each
+// block, and the file's bytes.
+struct BlocksOutcome {
+  int failed_at = -1;
+  std::string report;
+  std::vector<unsigned long long> counts;
+  std::string file;
+  bool operator==(const BlocksOutcome&) const = default;
+};
+
+// The sizes of the pieces of block `step`: 1 to 23 pieces of up to 2000 bytes, now and then
+// with one larger than the buffer; or one as large as the buffer, alone or followed by two
+// that fill it to the byte.
+std::vector<size_t> PieceSizes(int step) {
+  constexpr size_t kBuffer = 256 << 10;
+  if (step % 50 == 21) return {kBuffer, kBuffer / 2, kBuffer / 2, 100};
+  if (step % 50 == 22) return {kBuffer};
+  std::vector<size_t> sizes;
+  for (int p = 0; p < 1 + step * 7 % 23; ++p)
+    sizes.push_back(8 + size_t(step * 31 + p * 17) % 2000);
+  if (step % 50 == 37) sizes[sizes.size() / 2] = kBuffer + 1000;
+  return sizes;
+}
+
+// Blocks of pieces (see PieceSizes), now and then a line of the writer's own between
+// two blocks, some 8 MB in all, under a file-size limit of `limit`. Each block is made in
+// the same storage, which the writer may have taken.
+BlocksOutcome WriteBlocks(bool taken, bool behind, rlim_t limit) {
+  ScratchDir dir;
+  BlocksOutcome outcome;
+  {
+    LineWriter out;
+    out.SetWritesBehind(behind);
+    out.Open(dir.File("OUT"), LineWriter::Mode::kEmpty);
+    FileSizeLimit full(limit);
+    ByteBuffer block;
+    std::vector<size_t> ends;
+    try {
+      for (int step = 0; step < 300; ++step) {
+        outcome.failed_at = step;
+        block.Clear();
+        ends.clear();
+        const std::vector<size_t> sizes = PieceSizes(step);
+        for (size_t p = 0; p < sizes.size(); ++p) {
+          std::string piece = std::to_string(step) + "." + std::to_string(p) + ":";
+          piece.resize(sizes[p], char('a' + (step + p) % 26));
+          block.Append(piece);
+          ends.push_back(block.size());
+        }
+        if (taken) {
+          out.TakePieces(&block, ends);
+          EXPECT_TRUE(block.empty());
+        } else {
+          size_t begin = 0;
+          for (size_t end : ends) {
+            out.AddBytesToPiece(block.bytes().substr(begin, end - begin));
+            out.EndPiece();
+            begin = end;
+          }
+        }
+        if (step % 9 == 4) out.WriteLine("a line of its own " + std::to_string(step));
+        outcome.counts.push_back(out.pieces_written());
+      }
+      outcome.failed_at = 300;
+      out.Close();
+      outcome.failed_at = -1;
+    } catch (const FileFailure& failure) {
+      outcome.report = failure.Report().substr(failure.Report().rfind('/') + 1);
+    }
+    outcome.counts.push_back(out.pieces_written());
+  }
+  outcome.file = ReadFileBytes(dir.File("OUT"));
+  return outcome;
+}
+
+TEST(LineWriter, PiecesTakenAreWrittenAsIfCopied) {
+  constexpr rlim_t kBuffer = 256 << 10;
+  std::set<int> failed_at;  // the limits are met in writes of different blocks
+  for (rlim_t limit : {rlim_t{100}, 3 * kBuffer + 77, 9 * kBuffer / 2, rlim_t{2000000},
+                       rlim_t{5000000}, rlim_t{64} << 20}) {
+    SCOPED_TRACE(limit);
+    const BlocksOutcome copied = WriteBlocks(false, false, limit);
+    for (const bool behind : {false, true}) {
+      SCOPED_TRACE(behind ? "behind" : "on the spot");
+      for (const bool taken : {false, true}) {
+        if (!taken && !behind) continue;
+        SCOPED_TRACE(taken ? "taken" : "copied");
+        const BlocksOutcome outcome = WriteBlocks(taken, behind, limit);
+        EXPECT_EQ(copied.failed_at, outcome.failed_at);
+        EXPECT_EQ(copied.report, outcome.report);
+        EXPECT_EQ(copied.counts, outcome.counts);
+        EXPECT_TRUE(copied.file == outcome.file)
+            << copied.file.size() << " vs " << outcome.file.size();
+      }
+    }
+    failed_at.insert(copied.failed_at);
+  }
+  EXPECT_EQ(6u, failed_at.size());
 }
 
 TEST(IdentifyFile, TellsWhetherTwoNamesAreOneFile) {
