@@ -28,6 +28,9 @@ struct SortStretches {
   // Bytes of recipes a worker may collect in one stretch: past them it leaves the rest of
   // the file to the file's one reader, as in a file with hardly a place to stop at.
   size_t most_held = size_t{1} << 20;
+  // Bytes past its end a worker may read for a start line to stop at: past them it stops
+  // at the next line read between recipes.
+  uint64_t most_past = uint64_t{256} << 10;
 };
 
 /// Sorts a regular input file a stretch at a time on worker threads and hands the outcomes
@@ -78,7 +81,8 @@ class SortJobs {
     State state = State::kFree;
     StretchPlan plan;
     StretchOutcome outcome;
-    bool failed = false;  // it threw: what it made is of no use
+    bool failed = false;                // it threw: what it made is of no use
+    std::atomic<bool> dropped = false;  // written under mutex_, looked at without
   };
 
   void Work(size_t worker);
