@@ -58,6 +58,7 @@ void SortJobs::PlanNext() {
     }
     job.plan.begins_at_from = false;
     job.failed = false;
+    job.dropped = false;
     job.state = State::kPlanned;
     next_from_ = job.plan.to;
     next_planned_ = (next_planned_ + 1) % slots_.size();
@@ -70,6 +71,7 @@ void SortJobs::PlanNext() {
 void SortJobs::DropAll(std::unique_lock<std::mutex>& lock) {
   for (Job& job : slots_) {
     if (job.state == State::kPlanned) job.state = State::kFree;
+    if (job.state == State::kRunning) job.dropped = true;
   }
   done_.wait(lock, [&] {
     for (const Job& job : slots_) {
@@ -91,7 +93,7 @@ void SortJobs::Work(size_t worker) {
     lock.unlock();
     bool failed = false;
     try {
-      sorters_[worker]->Sort(file_, job.plan, job.outcome);
+      sorters_[worker]->Sort(file_, job.plan, job.outcome, job.dropped);
     } catch (...) {
       // A read error or a stop signal: the caller's reader meets it again, and tells of it.
       failed = true;

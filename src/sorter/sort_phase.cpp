@@ -229,7 +229,8 @@ void SortPhase::StartOnWorkers() {
                                                     .mmmmm_form = ctx.mmmmm_form,
                                                     .keep_going = state_->rejects != nullptr,
                                                     .read_buffer = stretches.read_buffer,
-                                                    .most_held = stretches.most_held});
+                                                    .most_held = stretches.most_held,
+                                                    .most_past = stretches.most_past});
   if (!state_->jobs->started()) {
     state_->jobs.reset();
     return;
@@ -242,9 +243,10 @@ bool SortPhase::MayGoOnOnWorkers() const {
   if (state_->jobs == nullptr || !state_->held_back.empty() || !reader.reads_on_as_read()) {
     return false;
   }
-  // Where stretches may meet, and past what the workers left to this reader.
+  // Any start line read between recipes will do, past what the workers left to this
+  // reader: the first stretch begins right there.
   const std::optional<uint64_t> at = reader.file().StartOf(reader.current());
-  return at && *at > state_->alone_up_to && reader.file().FollowsEmptyLine(reader.current());
+  return at && *at > state_->alone_up_to;
 }
 
 void SortPhase::GoOnOnWorkers(uint64_t from) {

@@ -13,7 +13,8 @@ namespace druv {
 StretchSorter::StretchSorter(const StretchSetup& setup)
     : setup_(setup), prefilter_(setup.mmmmm_form), reader_(setup.read_buffer) {}
 
-void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, StretchOutcome& outcome) {
+void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, StretchOutcome& outcome,
+                         const std::atomic<bool>& dropped) {
   outcome.Reset();
   // However it ends, where the reading stood tells the caller how far the file's own
   // reader has to go before workers may take over again.
@@ -49,6 +50,20 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
   // stretch may begin while one is.
   bool held_back = false;
   for (;;) {
+    if (dropped.load(std::memory_order_relaxed)) return;
+    if (!examine_current && plan.to != StretchPlan::kNone && reader_.position() >= plan.to) {
+      // No recipe starts in the stretch.
+      if (!begun) return;
+      // Past its end, with hardly a start to stop at: it stops between recipes where it
+      // stands, and a stretch begins there.
+      if (reader_.position() >= plan.to + setup_.most_past && reader_.AtLineStart() &&
+          (!setup_.keep_going || !held_back)) {
+        outcome.stopped = true;
+        outcome.stop = reader_.position();
+        outcome.lines = outcome.log.CountFromBegin(input.count());
+        return;
+      }
+    }
     if (!examine_current) {
       input.PassOverMail(prefilter_);
       // The file's end, with what it notes, is the file's one reader's to take in.
@@ -61,11 +76,7 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
       continue;
     }
     if (!setup_.keep_going || !held_back) {
-      // Stretches meet at a recipe start that has an empty line before it: another start
-      // line is as likely a line of a recipe's heading. Only a line standing in the buffer
-      // as read tells where it is: not one rebuilt, nor one a collector rewrote.
-      std::optional<uint64_t> at = reader_.StartOf(input.current());
-      if (at && !reader_.FollowsEmptyLine(input.current())) at.reset();
+      const std::optional<uint64_t> at = MeetingPlace(reader_, input.current(), match.start);
       if (!begun) {
         if (!at || *at < plan.from) continue;
         if (plan.to != StretchPlan::kNone && *at >= plan.to) return;  // none starts in it
@@ -89,9 +100,18 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
       case CollectResult::kEndedByStart:
         outcome.log.NoteRecipe(result.file, buffer_, start_line, input.count());
         buffer_.Clear();
-        if (outcome.log.bytes().size() > setup_.most_held) return;
         examine_current = result.kind == CollectResult::kEndedByStart;
         held_back = examine_current;
+        if (outcome.log.bytes().size() > setup_.most_held) {
+          // Hardly a place to stop at: it stops right after this recipe's end line, where
+          // the next line is read as between recipes, if it can; a stretch then begins there.
+          if (!examine_current && reader_.AtLineStart()) {
+            outcome.stopped = true;
+            outcome.stop = reader_.position();
+            outcome.lines = outcome.log.CountFromBegin(input.count());
+          }
+          return;
+        }
         break;
       case CollectResult::kExamineCurrent:
         examine_current = true;

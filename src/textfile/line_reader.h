@@ -76,6 +76,9 @@ class LineReader {
   /// Where the reading stands in the file: the bytes before it have been handed out or
   /// passed over.
   uint64_t position() const { return start_offset_ + bytes_filled_ - end_ + pos_; }
+  /// True when the next line starts at position(): nothing of the last line, nor of its
+  /// line end, is left to read.
+  bool AtLineStart() const { return !line_open_ && !skip_lf_; }
   /// Reads no block ahead until ReadOnFrom: while other readers read the file for it, the
   /// block ahead would be read for nothing, and held.
   void StopReadingAhead() { read_ahead_.reset(); }

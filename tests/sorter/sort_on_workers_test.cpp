@@ -132,6 +132,18 @@ TEST(SortOnWorkers, SortsWhatOneThreadSortsOfAnyMail) {
       SCOPED_TRACE(std::string(cut.what) + " seed " + std::to_string(seed));
       const std::string mail = RoughMail(cut.size, seed);
       ExpectWorkersSortAsOneThread(cut.stretches, [&] { return RunSort(mail); });
+      if (seed != 1) continue;
+      // Without empty lines stretches hardly ever meet at a start: each stops after a
+      // recipe, once it holds enough, and the next begins right there.
+      std::string packed;
+      for (size_t at = 0; at < mail.size(); ++at) {
+        if (mail.compare(at, 4, "\r\n\r\n") == 0) {
+          ++at;  // past the CR LF of the line before the empty one
+          continue;
+        }
+        packed += mail[at];
+      }
+      ExpectWorkersSortAsOneThread(cut.stretches, [&] { return RunSort(packed); });
     }
   }
 }
