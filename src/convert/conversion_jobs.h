@@ -73,8 +73,10 @@ class ConversionJob {
 
 /// How the sort files are cut into jobs.
 struct ConversionStretches {
-  bool on_workers = true;                 // false: every conversion runs on the calling thread
-  uint64_t bytes = uint64_t{64} << 10;    // of sort file a job is planned to convert
+  bool on_workers = true;  // false: every conversion runs on the calling thread
+  // Of sort file a job is planned to convert: large enough that handing jobs over, and
+  // waking the workers, costs little beside the work.
+  uint64_t bytes = uint64_t{256} << 10;
   size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
 };
 
@@ -99,10 +101,10 @@ class ConversionJobs {
   /// thread alone, or make the stretches tiny, set it.
   static void Use(const ConversionStretches& stretches) { stretches_ = stretches; }
   static const ConversionStretches& stretches() { return stretches_; }
-  /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
-  /// they are allowed.
+  /// Whether a file of `size` bytes is to be converted on the threads: worth them (a job
+  /// for each worker and one more), and they are allowed.
   static bool WorthIt(uint64_t size) {
-    return stretches_.on_workers && size >= 16 * stretches_.bytes;
+    return stretches_.on_workers && size >= 4 * stretches_.bytes;
   }
 
   ConversionJobs(uint64_t file_size, RunJob run);
