@@ -19,11 +19,12 @@
 # run over the 16 MB swaps is an input of its own, so that a file-size limit (prlimit
 # --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
 # import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
-# with --json and -k, and MM2QBOUT is also appended to after what it held; the LF swaps
-# fill it with --lf --mmmmm, and the records larger than a buffer fill it too. (Under --json the import files and screens may show a few
-# batches of records more; see run_case.) The limits fall just below and past every 256 KiB
-# a file is written in, and on a few odd sizes. As root, and where tmpfs can be mounted,
-# the swaps also run in small tmpfs folders that fill up (SKIP_TMPFS=1 leaves that out).
+# with --json and -k, and MM2QBOUT is also appended to after what it held, also with
+# --json; the LF swaps fill it with --lf --mmmmm, and the records larger than a buffer fill
+# it too. (Under --json the import files and screens may show a few batches of records
+# more; see run_case.) The limits fall just below and past every 256 KiB a file is written
+# in, and on a few odd sizes. As root, and where tmpfs can be mounted, the swaps also run in
+# small tmpfs folders that fill up (SKIP_TMPFS=1 leaves that out).
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -222,6 +223,12 @@ if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
       cases+=("$i 0,1,2 --json $limit -" "$i 1,1,1 -k $limit -")
       cases+=("$i 0,0,0 - $((limit + $(stat -c %s "$work/kinds/IMPORT.MMF"))) $work/kinds/IMPORT.MMF")
     fi
+  done
+  # Under --json, MM2QBOUT holding the larger Meal-Master sort file first (so that no sort
+  # file fills the disk) fills while the workers' objects of RECIPES.JSON are on their way.
+  held=$work/kinds/MEALMAST
+  for ((at = 1000; at < largest; at += step)); do
+    cases+=("$i 0,0,0 --json $(($(stat -c %s "$held") + at)) $held")
   done
   # The records larger than a writer's buffer at every other limit up to past its
   # MM2QBOUT (some 5.8 MB).

@@ -27,14 +27,14 @@ void ConversionJob::Begin(uint64_t begin) {
 }
 
 void ConversionJob::BlockMayBeFull() {
-  if (block_->bytes.size() < ConversionJobs::kBlockBytes) {
+  if (block_->size() < ConversionJobs::kBlockBytes) {
     if (cancelled_) throw Cancelled{};
     return;
   }
   std::unique_lock<std::mutex> lock(jobs_->mutex_);
   if (cancelled_) throw Cancelled{};
   made_.push_back(block_);
-  made_bytes_ += block_->bytes.size();
+  made_bytes_ += block_->size();
   block_ = jobs_->FreeBlock();
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
@@ -47,12 +47,13 @@ void ConversionJob::BlockMayBeFull() {
   }
 }
 
-void ConversionJob::Finish(uint64_t stop) {
+void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   const std::lock_guard<std::mutex> lock(jobs_->mutex_);
   stop_ = stop;
+  lines_ = lines;
   if (!block_->empty()) {
     made_.push_back(block_);
-    made_bytes_ += block_->bytes.size();
+    made_bytes_ += block_->size();
     block_ = nullptr;
   }
 }
@@ -81,8 +82,8 @@ ConversionJobs::~ConversionJobs() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-PieceBlock* ConversionJobs::FreeBlock() {
-  PieceBlock* block;
+MadeBlock* ConversionJobs::FreeBlock() {
+  MadeBlock* block;
   if (free_.empty()) {
     block = &blocks_.emplace_back();
   } else {
@@ -91,11 +92,11 @@ PieceBlock* ConversionJobs::FreeBlock() {
     block->Clear();
   }
   // The caller may have taken the storage, and left a buffer of less or none.
-  block->bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+  block->pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
   return block;
 }
 
-void ConversionJobs::GiveBack(PieceBlock* block) {
+void ConversionJobs::GiveBack(MadeBlock* block) {
   if (block != nullptr) free_.push_back(block);
 }
 
@@ -123,6 +124,7 @@ void ConversionJobs::PlanNext() {
     job.made_bytes_ = 0;
     job.begun_ = false;
     job.begin_ = job.stop_ = ConversionJob::kNone;
+    job.lines_ = 0;
     job.failure_ = nullptr;
     job.cancelled_ = false;
     job.state_ = ConversionJob::State::kPlanned;
@@ -153,7 +155,7 @@ void ConversionJobs::CancelAll(std::unique_lock<std::mutex>& lock) {
   });
   caller_sleeping_ = false;
   for (ConversionJob& job : slots_) {
-    for (PieceBlock* block : job.made_) GiveBack(block);
+    for (MadeBlock* block : job.made_) GiveBack(block);
     job.made_.clear();
     GiveBack(job.block_);
     job.block_ = nullptr;
@@ -231,11 +233,11 @@ void ConversionJobs::Work(size_t worker) {
   }
 }
 
-void ConversionJobs::Run(const std::function<void(PieceBlock&)>& take,
-                         const std::function<void()>& waiting) {
+void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   PlanFrom(0);
   uint64_t last_stop = 0;  // where the next job taken must begin
+  int64_t lines_done = 0;  // of the sort file, up to and with the line at last_stop
   for (;;) {
     ConversionJob& job = slots_[head_];
     if (job.state_ == ConversionJob::State::kFree) {
@@ -252,7 +254,7 @@ void ConversionJobs::Run(const std::function<void(PieceBlock&)>& take,
       Await(
           lock, made_, caller_sleeping_, [&] { return job.state_ == ConversionJob::State::kDone; },
           &waiting);
-      for (PieceBlock* block : job.made_) GiveBack(block);
+      for (MadeBlock* block : job.made_) GiveBack(block);
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
@@ -272,17 +274,18 @@ void ConversionJobs::Run(const std::function<void(PieceBlock&)>& take,
           [&] { return !job.made_.empty() || job.state_ == ConversionJob::State::kDone; },
           &waiting);
       if (job.made_.empty()) break;
-      PieceBlock* block = job.made_.front();
+      MadeBlock* block = job.made_.front();
       job.made_.pop_front();
-      job.made_bytes_ -= block->bytes.size();
+      job.made_bytes_ -= block->size();
       if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
       lock.unlock();
-      take(*block);
+      take(*block, lines_done);
       lock.lock();
       GiveBack(block);
     }
     if (job.failure_ != nullptr) std::rethrow_exception(job.failure_);
     last_stop = job.stop_;
+    lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
     head_ = (head_ + 1) % kSlots;
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left

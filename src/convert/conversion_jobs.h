@@ -18,6 +18,26 @@ namespace druv {
 
 class ConversionJobs;
 
+/// What a job hands on at a time: the import-file pieces of some records and, when the
+/// records go to RECIPES.JSON too, their objects made but for their origins
+/// (JsonObjects::MakeBody), one piece each, with the sort-file line each record starts at,
+/// counted from the job's beginning (kNoLine: none was noted, and the line is 0).
+struct MadeBlock {
+  static constexpr int64_t kNoLine = -1;
+
+  PieceBlock pieces;
+  PieceBlock objects;
+  std::vector<int64_t> object_lines;
+
+  size_t size() const { return pieces.bytes.size() + objects.bytes.size(); }
+  bool empty() const { return pieces.empty() && objects.empty(); }
+  void Clear() {
+    pieces.Clear();
+    objects.Clear();
+    object_lines.clear();
+  }
+};
+
 /// A stretch of a sort file that a worker thread converts: after the first line at or
 /// past `from` that ends a record, up to and with the first such line at or past `to`
 /// after which the converter is at rest, its records made into import-file pieces. After
@@ -38,15 +58,19 @@ class ConversionJob {
 
   /// The job begins after the line at byte `begin`, or holds no stretch (kNone).
   void Begin(uint64_t begin);
-  /// Where the next record's piece goes.
-  PieceBlock& block() { return *block_; }
+  /// Where the next record's piece goes, and its object.
+  PieceBlock& block() { return block_->pieces; }
+  PieceBlock& objects() { return block_->objects; }
+  /// The record whose object was made last starts at line `line` of the job's stretch.
+  void NoteObjectLine(int64_t line) { block_->object_lines.push_back(line); }
   /// Hands the block on once it holds enough, waiting while the caller holds too much of
   /// this job already. Throws Cancelled when the job's work is no longer wanted.
   void BlockMayBeFull();
   /// True once the job's work is no longer wanted: the worker may end it (Cancelled).
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-  /// The job stopped after the line at byte `stop` (kNone: at the file's end).
-  void Finish(uint64_t stop);
+  /// The job stopped after the line at byte `stop` (kNone: at the file's end), the
+  /// `lines`th line of its stretch.
+  void Finish(uint64_t stop, int64_t lines);
 
   /// Thrown in the job's worker to end work nobody takes.
   struct Cancelled {};
@@ -61,12 +85,13 @@ class ConversionJob {
   uint64_t to_ = kNone;
   bool begins_at_from_ = false;
   // Made by the worker; the fields below `block_` are shared, under the jobs' mutex.
-  PieceBlock* block_ = nullptr;
-  std::deque<PieceBlock*> made_;  // blocks handed on, in order
+  MadeBlock* block_ = nullptr;
+  std::deque<MadeBlock*> made_;  // blocks handed on, in order
   size_t made_bytes_ = 0;
   bool begun_ = false;
   uint64_t begin_ = kNone;
   uint64_t stop_ = kNone;
+  int64_t lines_ = 0;  // of the stretch, up to its stop
   std::exception_ptr failure_;
   std::atomic<bool> cancelled_ = false;  // written under the mutex, looked at without
 };
@@ -86,12 +111,17 @@ struct ConversionStretches {
 class ConversionJobs {
  public:
   using RunJob = std::function<void(ConversionJob& job, size_t worker)>;
+  /// Takes a block, whose records' lines are counted from after the first
+  /// `lines_before` lines of the sort file. It may take the block's contents.
+  using TakeBlock = std::function<void(MadeBlock& block, int64_t lines_before)>;
 
   /// Bytes of pieces that fill a block.
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{256} << 10;
-  /// Workers: the writing of the import file keeps pace with about three.
+  /// Workers: the writing of the import file keeps pace with about three, and so does
+  /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
+  /// in each other's way on a machine whose cores are busy, and take more memory.
   static constexpr size_t kWorkers = 3;
   /// Jobs planned at a time: one for each worker, one more, and the one the caller takes
   /// from.
@@ -119,7 +149,7 @@ class ConversionJobs {
   /// Gives every block the jobs make, in order, to `take`, which may take its bytes'
   /// storage, and calls `waiting` now and then while it waits for them. Throws what a job
   /// threw, or what the callbacks throw.
-  void Run(const std::function<void(PieceBlock&)>& take, const std::function<void()>& waiting);
+  void Run(const TakeBlock& take, const std::function<void()>& waiting);
 
  private:
   friend class ConversionJob;
@@ -138,8 +168,8 @@ class ConversionJobs {
   template <class Ready>
   void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, bool& sleeping,
              Ready ready, const std::function<void()>* waiting);
-  PieceBlock* FreeBlock();  // under mutex_
-  void GiveBack(PieceBlock* block);
+  MadeBlock* FreeBlock();  // under mutex_
+  void GiveBack(MadeBlock* block);
 
   static inline ConversionStretches stretches_;
 
@@ -151,8 +181,8 @@ class ConversionJobs {
   size_t next_to_run_ = 0;   // the slot a worker takes next
   uint64_t next_from_ = 0;   // where the job planned next begins
   bool planned_to_end_ = false;
-  std::deque<PieceBlock> blocks_;  // every block; those free in free_
-  std::vector<PieceBlock*> free_;
+  std::deque<MadeBlock> blocks_;  // every block; those free in free_
+  std::vector<MadeBlock*> free_;
   std::mutex mutex_;
   std::condition_variable work_;  // idle workers wait for a job
   std::condition_variable held_;  // workers wait for the caller to take their blocks

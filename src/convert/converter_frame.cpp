@@ -38,19 +38,21 @@ ConverterFrame::ConverterFrame(Screen& screen, const ConverterSetup& setup, Reco
   }
 }
 
-ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings)
+ConverterFrame::ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
+                               JsonObjects* objects)
     : screen_(nullptr),
       setup_(setup),
       settings_(settings),
       sort_file_(ConversionJobs::stretches().read_buffer),  // smaller than the file's own
       also_(nullptr),
+      objects_(objects),
       lines_to_present_(kLinesBetweenPresents) {}
 
 void ConverterFrame::StartJob(ConversionJob& job) {
   job_ = &job;
   record_.Clear();
   record_.SetSource(setup_.sort_file, setup_.read_body);
-  line_no_ = 0;
+  line_no_ = line_base_ = 0;
   read_again_ = false;
   converted_ = shown_ = 0;
   lines_to_present_ = kLinesBetweenPresents;
@@ -109,6 +111,11 @@ void ConverterFrame::FlushRecord() {
   ++converted_;
   if (job_ != nullptr) {
     WriteImportRecord(record_, job_->block());
+    if (objects_ != nullptr) {
+      objects_->MakeBody(record_, &job_->objects());
+      const int64_t start = record_.start_line();
+      job_->NoteObjectLine(start == 0 ? MadeBlock::kNoLine : start - line_base_);
+    }
     record_.Clear();
     job_->BlockMayBeFull();
     return;
@@ -121,8 +128,8 @@ void ConverterFrame::FlushRecord() {
   record_.Clear();
 }
 
-void ConverterFrame::WritePieces(PieceBlock& block) {
-  WriteThenShowCount([&] { output_.WritePieces(block); });
+void ConverterFrame::WritePieces(PieceBlock& block, size_t* given) {
+  WriteThenShowCount([&] { output_.WritePieces(block, given); });
 }
 
 void ConverterFrame::Close() {

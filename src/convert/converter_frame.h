@@ -10,6 +10,7 @@
 #include "convert/conversion_jobs.h"
 #include "convert/export_record.h"
 #include "convert/import_file_writer.h"
+#include "convert/json_objects.h"
 #include "convert/record.h"
 #include "kinds/recipe_kinds.h"
 #include "settings/settings.h"
@@ -67,8 +68,10 @@ class ConverterFrame {
   /// the output file; show the label in bright white on blue. Throws FileFailure.
   ConverterFrame(Screen& screen, const ConverterSetup& setup, RecordWriter* also = nullptr);
   /// A frame for a worker thread: it converts the stretches of the sort file that jobs
-  /// give it (StartJob) into their blocks, with `settings`, and shows nothing.
-  ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings);
+  /// give it (StartJob) into their blocks, with `settings`, and shows nothing. With
+  /// `objects`, each record's object goes into the blocks too, but for its origin.
+  ConverterFrame(const ConverterSetup& setup, const CaseSettings& settings,
+                 JsonObjects* objects = nullptr);
   ConverterFrame(const ConverterFrame&) = delete;
   ConverterFrame& operator=(const ConverterFrame&) = delete;
 
@@ -83,16 +86,17 @@ class ConverterFrame {
   std::optional<uint64_t> StartOf(std::string_view line) const {
     return sort_file_.StartAfterCrLf(line);
   }
-  /// Makes the stretch begin after the line read last.
-  void BeginAfterLineReadLast() { line_no_ = 0; }
+  /// Makes the stretch begin after the line read last. That line counts as line 1, so
+  /// that a record's start line of 0 still tells that none was noted.
+  void BeginAfterLineReadLast() { line_no_ = line_base_ = 1; }
   /// True when nothing is stored for a record and no line waits to be read again: as a
   /// frame that has read nothing.
   bool AtRest() const { return record_.lines().empty() && !read_again_; }
   /// Lines read since the frame started (or its job did).
-  int64_t lines_read() const { return line_no_; }
+  int64_t lines_read() const { return line_no_ - line_base_; }
   /// Writes pieces a worker made to the output file, leaving the block empty, and shows the
-  /// count. Throws FileFailure.
-  void WritePieces(PieceBlock& block);
+  /// count. Throws FileFailure. With `given`, counts there the pieces given to the file.
+  void WritePieces(PieceBlock& block, size_t* given = nullptr);
   /// Shows the count and lets the screen be presented, while the workers work.
   void PresentWhileWaiting() { PresentCount(); }
 
@@ -183,9 +187,11 @@ class ConverterFrame {
   CaseSettings settings_;
   LineReader sort_file_;
   ImportFileWriter output_;
-  RecordWriter* also_;          // a second writer, or none
-  Record record_;               // the record being built
-  int64_t line_no_ = 0;         // sort-file lines read
+  RecordWriter* also_;              // a second writer, or none
+  JsonObjects* objects_ = nullptr;  // on a worker thread: makes the records' objects
+  Record record_;                   // the record being built
+  int64_t line_no_ = 0;             // sort-file lines read
+  int64_t line_base_ = 0;       // on a worker thread: line_no_ of the line its stretch begins after
   std::string_view last_line_;  // the line read last, valid until the next read of the file
   bool read_again_ = false;     // the next ReadLine gives last_line_ again
   std::string line_;            // the line being rewritten

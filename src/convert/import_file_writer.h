@@ -34,8 +34,10 @@ class ImportFileWriter {
   }
   void Write(const Record& record) { WriteImportRecord(record, out_); }
   /// Writes pieces made by WriteImportRecord elsewhere, each as it was made, and leaves
-  /// the block empty.
-  void WritePieces(PieceBlock& pieces) { pieces.HandTo(out_); }
+  /// the block empty. With `given`, counts there the pieces given to the file: on a
+  /// failure, those before the one it failed at, as when each record is written as it
+  /// comes.
+  void WritePieces(PieceBlock& pieces, size_t* given = nullptr) { pieces.HandTo(out_, given); }
   /// Throws FileFailure when the file could not be written.
   void Close() { out_.Close(); }
   /// Records handed to the file whole; those still buffered are not counted.

@@ -41,10 +41,31 @@ void JsonObjects::AppendString(std::string_view text) {
 void JsonObjects::Make(Record& record, std::optional<InputPlace> place, bool first,
                        PieceBlock* out) {
   out_ = out;
+  Append(first ? "\n" : ",\n");
+  AppendBody(record);
+  AppendOrigin(record.sort_file(), record.start_line(), place);
+  Append("}");
+  out_->EndPiece();
+}
+
+void JsonObjects::MakeBody(Record& record, PieceBlock* out) {
+  out_ = out;
+  AppendBody(record);
+  out_->EndPiece();
+}
+
+void JsonObjects::MakeTail(std::string_view sort_file, int64_t start_line,
+                           std::optional<InputPlace> place, PieceBlock* out) {
+  out_ = out;
+  AppendOrigin(sort_file, start_line, place);
+  Append("}");
+  out_->EndPiece();
+}
+
+void JsonObjects::AppendBody(Record& record) {
   record.ReadBody();
   form_ = TextForm(record.all_text());
 
-  Append(first ? "\n" : ",\n");
   Append(kObjectHead);
   Append(R"(,"name":)");
   AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
@@ -81,9 +102,6 @@ void JsonObjects::Make(Record& record, std::optional<InputPlace> place, bool fir
   }
   Append("]");
   AppendInstructions(record);
-  AppendOrigin(record, place);
-  Append("}");
-  out_->EndPiece();
 }
 
 namespace {
@@ -95,7 +113,8 @@ std::string_view Digits(int64_t number, char (&digits)[24]) {
 
 }  // namespace
 
-void JsonObjects::AppendOrigin(const Record& record, std::optional<InputPlace> place) {
+void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
+                               std::optional<InputPlace> place) {
   char digits[24];
   // The input file and its line where the recipe starts, as the sort phase noted them.
   if (place && place->file < input_names_.size()) {
@@ -113,8 +132,8 @@ void JsonObjects::AppendOrigin(const Record& record, std::optional<InputPlace> p
   }
   // Not known: the origin names the mail, and the line of the sort file where the recipe
   // starts.
-  if (origin_sort_file_ != record.sort_file()) {
-    origin_sort_file_ = record.sort_file();
+  if (origin_sort_file_ != sort_file) {
+    origin_sort_file_ = sort_file;
     origin_.assign(R"(,"isBasedOn":")");
     AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
     origin_ += " (sort file ";
@@ -122,7 +141,7 @@ void JsonObjects::AppendOrigin(const Record& record, std::optional<InputPlace> p
     origin_ += ", line ";
   }
   Append(origin_);
-  Append(Digits(record.start_line(), digits));
+  Append(Digits(start_line, digits));
   Append(")\"");
 }
 

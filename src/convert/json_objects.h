@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ class JsonObjects {
   /// the comma that parts it from the one before unless it is the `first`. `place`: where
   /// the recipe stands in the input, when known.
   void Make(Record& record, std::optional<InputPlace> place, bool first, PieceBlock* out);
+  /// The same in two parts, for an object made before its origin is known: the body, all
+  /// of the object up to its origin, as a piece of `out`; then its tail, the origin of the
+  /// record of `sort_file` that starts at line `start_line` and the object's end, as a
+  /// piece of its own. The object is what Make gives but for the comma before it.
+  void MakeBody(Record& record, PieceBlock* out);
+  void MakeTail(std::string_view sort_file, int64_t start_line, std::optional<InputPlace> place,
+                PieceBlock* out);
 
  private:
   /// JSON as it stands.
@@ -34,7 +42,10 @@ class JsonObjects {
   /// `text` as a JSON string.
   void AppendString(std::string_view text);
   void AppendInstructions(const Record& record);
-  void AppendOrigin(const Record& record, std::optional<InputPlace> place);
+  /// Reads the record's body, then adds its fields up to the origin.
+  void AppendBody(Record& record);
+  void AppendOrigin(std::string_view sort_file, int64_t start_line,
+                    std::optional<InputPlace> place);
 
   const std::string& input_files_;
   const std::vector<std::string>& input_names_;

@@ -10,6 +10,11 @@
 namespace druv {
 namespace {
 
+// The start line in the sort file of a record made elsewhere (see MadeBlock).
+int64_t StartLine(int64_t lines_before, int64_t line) {
+  return line == MadeBlock::kNoLine ? 0 : lines_before + line;
+}
+
 // How long a thread waiting for another looks again and again before it sleeps: longer
 // than a batch takes to fill or make, so that the threads do not sleep while records come.
 constexpr std::chrono::microseconds kLookingTime{500};
@@ -69,6 +74,78 @@ void JsonRecordWriter::Write(Record& record) {
   if (records.bytes() >= kBatchBytes) HandOver();
 }
 
+void JsonRecordWriter::WriteMade(MadeBlock& made, std::string_view sort_file, int64_t lines_before,
+                                 size_t count) {
+  if (count < made.objects.ends.size()) {  // the bytes after the last piece are left be
+    made.objects.ends.resize(count);
+    made.object_lines.resize(count);
+  }
+  if (made.objects.empty()) return;
+  if (threads_.empty()) {
+    made_places_.clear();
+    for (const int64_t line : made.object_lines) {
+      made_places_.push_back(PlaceOf(sort_file, StartLine(lines_before, line)));
+    }
+    const bool first = first_;
+    first_ = false;
+    WriteWithOrigins(made.objects, made.object_lines, made_places_, sort_file, lines_before, first);
+    return;
+  }
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  if (!BatchNumber(filling_).records.empty()) HandOver();  // written before these
+  // Made batches go past the makers, so the records before must all be taken first. That
+  // is once, where records made here give way to records made elsewhere.
+  if (taken_.load(std::memory_order_relaxed) != handed_.load(std::memory_order_relaxed)) {
+    const uint64_t handed = handed_.load(std::memory_order_relaxed);
+    Await(
+        [this, handed] {
+          return written_.load(std::memory_order_acquire) == handed ||
+                 failed_.load(std::memory_order_acquire);
+        },
+        others_asleep_);
+    if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  }
+  Batch& batch = BatchNumber(filling_);
+  std::swap(batch.objects, made.objects);  // the block gets the batch's room back
+  std::swap(batch.object_lines, made.object_lines);
+  made.objects.Clear();
+  made.object_lines.clear();
+  batch.premade = true;
+  batch.sort_file = sort_file;
+  batch.lines_before = lines_before;
+  HandOver(/*premade=*/true);
+}
+
+void JsonRecordWriter::WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
+                                        std::span<const std::optional<InputPlace>> places,
+                                        std::string_view sort_file, int64_t lines_before,
+                                        bool first) {
+  const std::string_view bytes = bodies.bytes.bytes();
+  size_t begin = 0;
+  for (size_t i = 0; i < bodies.ends.size(); ++i) {
+    object_.Clear();
+    objects_->MakeTail(sort_file, StartLine(lines_before, lines[i]), places[i], &object_);
+    out_.AddBytesToPiece(first && i == 0 ? "\n" : ",\n");
+    out_.AddBytesToPiece(bytes.substr(begin, bodies.ends[i] - begin));
+    out_.AddBytesToPiece(object_.bytes.bytes());
+    out_.EndPiece();
+    begin = bodies.ends[i];
+  }
+}
+
+void JsonRecordWriter::WritePremade(Batch& batch, uint64_t number) {
+  {
+    // Asked in the order of the records, as the makers ask for those of other sort files.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    made_places_.clear();
+    for (const int64_t line : batch.object_lines) {
+      made_places_.push_back(PlaceOf(batch.sort_file, StartLine(batch.lines_before, line)));
+    }
+  }
+  WriteWithOrigins(batch.objects, batch.object_lines, made_places_, batch.sort_file,
+                   batch.lines_before, number == 0);
+}
+
 void JsonRecordWriter::Close() {
   if (!out_.is_open()) return;
   Finish();
@@ -78,7 +155,7 @@ void JsonRecordWriter::Close() {
 }
 
 template <typename Ready>
-void JsonRecordWriter::Await(Ready ready) {
+void JsonRecordWriter::Await(Ready ready, Sleepers& sleepers) {
   constexpr int kLooksPerClockRead = 64;
   const auto until = std::chrono::steady_clock::now() + kLookingTime;
   do {
@@ -88,19 +165,19 @@ void JsonRecordWriter::Await(Ready ready) {
     }
   } while (std::chrono::steady_clock::now() < until);
   std::unique_lock<std::mutex> lock(sleep_mutex_);
-  sleepers_.fetch_add(1);
+  sleepers.count.fetch_add(1);
   // Either Wake sees this sleeper, or `ready` sees the change Wake was called after.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  woken_.wait(lock, ready);
-  sleepers_.fetch_sub(1);
+  sleepers.woken.wait(lock, ready);
+  sleepers.count.fetch_sub(1);
 }
 
-void JsonRecordWriter::Wake() {
+void JsonRecordWriter::Wake(Sleepers& sleepers) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (sleepers_.load(std::memory_order_relaxed) == 0) return;  // as nearly always
+  if (sleepers.count.load(std::memory_order_relaxed) == 0) return;  // as nearly always
   // A sleeper that looked before the change holds the lock until it waits.
   { const std::lock_guard<std::mutex> lock(sleep_mutex_); }
-  woken_.notify_all();
+  sleepers.woken.notify_all();
 }
 
 void JsonRecordWriter::ThrowFailure() {
@@ -108,18 +185,25 @@ void JsonRecordWriter::ThrowFailure() {
   std::rethrow_exception(failure_);
 }
 
-void JsonRecordWriter::HandOver() {
+void JsonRecordWriter::HandOver(bool premade) {
   RecordBatch::Publish();
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
   const uint64_t handed = handed_.load(std::memory_order_relaxed) + 1;
+  if (premade) {
+    // Taken already, as far as the makers look: every batch before is taken (WriteMade).
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken_.store(handed, std::memory_order_relaxed);
+  }
   handed_.store(handed, std::memory_order_release);
   first_ = false;
-  Wake();
+  Wake(premade ? others_asleep_ : makers_asleep_);
   // The next batch to fill is the oldest: it must be written first.
-  Await([this, handed] {
-    return handed - written_.load(std::memory_order_acquire) < kBatches ||
-           failed_.load(std::memory_order_acquire);
-  });
+  Await(
+      [this, handed] {
+        return handed - written_.load(std::memory_order_acquire) < kBatches ||
+               failed_.load(std::memory_order_acquire);
+      },
+      others_asleep_);
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
   filling_ = handed;
 }
@@ -131,10 +215,12 @@ void JsonRecordWriter::Finish() {
     HandOver();
   }
   const uint64_t handed = handed_.load(std::memory_order_relaxed);
-  Await([this, handed] {
-    return written_.load(std::memory_order_acquire) == handed ||
-           failed_.load(std::memory_order_acquire);
-  });
+  Await(
+      [this, handed] {
+        return written_.load(std::memory_order_acquire) == handed ||
+               failed_.load(std::memory_order_acquire);
+      },
+      others_asleep_);
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
 }
 
@@ -146,17 +232,20 @@ void JsonRecordWriter::Stop() {
     // Told by Write or Close; a run that stops for another reason keeps its own.
   }
   quit_.store(true, std::memory_order_release);
-  Wake();
+  Wake(makers_asleep_);
+  Wake(others_asleep_);
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
 void JsonRecordWriter::MakeObjects(Maker& maker) {
   for (;;) {
-    Await([this] {
-      return taken_.load(std::memory_order_relaxed) < handed_.load(std::memory_order_acquire) ||
-             quit_.load(std::memory_order_acquire);
-    });
+    Await(
+        [this] {
+          return taken_.load(std::memory_order_relaxed) < handed_.load(std::memory_order_acquire) ||
+                 quit_.load(std::memory_order_acquire);
+        },
+        makers_asleep_);
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t number = taken_.load(std::memory_order_relaxed);
     if (number == handed_.load(std::memory_order_acquire)) {
@@ -183,7 +272,7 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
       }
     }
     batch.made.store(true, std::memory_order_release);
-    Wake();
+    Wake(others_asleep_);
   }
 }
 
@@ -191,19 +280,26 @@ void JsonRecordWriter::WriteObjects() {
   for (;;) {
     const uint64_t number = written_.load(std::memory_order_relaxed);  // written here only
     Batch& batch = BatchNumber(number);
-    Await([this, &batch, number] {
-      return batch.made.load(std::memory_order_acquire) ||
-             (quit_.load(std::memory_order_acquire) &&
-              number == handed_.load(std::memory_order_acquire));
-    });
-    if (!batch.made.load(std::memory_order_acquire)) return;  // all written, and the end
+    Await(
+        [this, &batch, number] {
+          return batch.made.load(std::memory_order_acquire) ||
+                 (number < handed_.load(std::memory_order_acquire) && batch.premade) ||
+                 (quit_.load(std::memory_order_acquire) &&
+                  number == handed_.load(std::memory_order_acquire));
+        },
+        others_asleep_);
+    if (number == handed_.load(std::memory_order_acquire)) return;  // all written, and the end
     // Only this thread sets the failure.
     std::exception_ptr failure;
     if (!failed_.load(std::memory_order_relaxed)) {
       // The objects made before a failure go to the file, as they would have without the
       // threads.
       try {
-        batch.objects.WriteTo(out_);
+        if (batch.premade) {
+          WritePremade(batch, number);
+        } else {
+          batch.objects.WriteTo(out_);
+        }
       } catch (...) {
         failure = std::current_exception();
       }
@@ -211,6 +307,8 @@ void JsonRecordWriter::WriteObjects() {
     }
     batch.records.Clear();
     batch.objects.Clear();
+    batch.premade = false;
+    batch.object_lines.clear();
     batch.failure = nullptr;
     batch.made.store(false, std::memory_order_relaxed);
     if (failure) {
@@ -219,7 +317,7 @@ void JsonRecordWriter::WriteObjects() {
       failed_.store(true, std::memory_order_release);
     }
     written_.store(number + 1, std::memory_order_release);
-    Wake();
+    Wake(others_asleep_);
   }
 }
 

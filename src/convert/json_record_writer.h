@@ -8,11 +8,13 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "convert/conversion_jobs.h"
 #include "convert/json_objects.h"
 #include "convert/record.h"
 #include "convert/record_batch.h"
@@ -29,7 +31,8 @@ constexpr std::string_view kJsonFileName = "RECIPES.JSON";
 ///
 /// Opened with threads, it makes the objects on threads of its own while the records go
 /// on coming: a record is copied into a batch, a full batch is handed over, two threads
-/// make the objects of one batch each, and a third writes them in order. The file gets
+/// make the objects of one batch each, and a third writes them in order. Objects made
+/// elsewhere (WriteMade) go to that third thread whole, which adds their origins. The file gets
 /// the bytes it gets without them, in the same writes. Memory: at most kBatches batches
 /// of about kBatchBytes bytes each (a larger record goes alone), with their objects. A failure
 /// there (a full disk) is thrown by the first Write after it is known, or by Close; the records
@@ -57,6 +60,17 @@ class JsonRecordWriter : public RecordWriter {
   void Open(const std::string& path, bool on_threads = false);
   /// Reads the record's body first (on a thread, later). Throws FileFailure.
   void Write(Record& record) override;
+  JsonRecordWriter* json_writer() override { return this; }
+  /// Writes the objects of `made` (MadeBlock::objects, made by JsonObjects::MakeBody), after
+  /// the records written before, each with the origin of the record of `sort_file` that
+  /// starts at its line, counted from after `lines_before` lines of the sort file; only the
+  /// first `count`, when given. May take
+  /// the block's objects, leaving it empty objects with room of their own. Throws
+  /// FileFailure.
+  void WriteMade(MadeBlock& made, std::string_view sort_file, int64_t lines_before,
+                 size_t count = SIZE_MAX);
+  /// A maker of object bodies for another thread, which names no origin.
+  JsonObjects ObjectMaker() const { return JsonObjects(input_files_, input_names_); }
   /// Closes the array and the file. Throws FileFailure when the file could not be written.
   void Close();
 
@@ -65,11 +79,16 @@ class JsonRecordWriter : public RecordWriter {
   // reads, so that neither has to fetch it back.
   static constexpr size_t kCacheLine = 64;
 
-  /// A batch of records, and what becomes of it.
+  /// A batch of records, and what becomes of it; or, `made`, of objects made elsewhere
+  /// but for their origins.
   struct alignas(kCacheLine) Batch {
     RecordBatch records;
     std::vector<std::optional<InputPlace>> places;  // of each record, asked in order
     PieceBlock objects;
+    bool premade = false;  // `objects` came made (WriteMade), of the records below
+    std::string_view sort_file;
+    int64_t lines_before = 0;
+    std::vector<int64_t> object_lines;
     std::exception_ptr failure;  // met while making its objects
     std::atomic<bool> made = false;
   };
@@ -85,22 +104,36 @@ class JsonRecordWriter : public RecordWriter {
   std::optional<InputPlace> PlaceOf(std::string_view sort_file, int64_t start_line) {
     return origins_ != nullptr ? origins_->Find(sort_file, start_line) : std::nullopt;
   }
-  /// Hands the batch being filled over, once the next one is free.
-  void HandOver();
+  /// Hands the batch being filled over, once the next one is free. A batch `premade`
+  /// goes past the makers.
+  void HandOver(bool premade = false);
+  /// Writes objects made elsewhere, each after `first` or the comma before it and with
+  /// its origin.
+  void WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
+                        std::span<const std::optional<InputPlace>> places,
+                        std::string_view sort_file, int64_t lines_before, bool first);
   /// Waits until every batch handed over is written. Throws a failure met on the way.
   void Finish();
   /// Ends the threads once they have done what they were given. Throws nothing.
   void Stop();
   void MakeObjects(Maker& maker);
   void WriteObjects();
+  /// Writes a batch of objects made elsewhere, the `number`th batch, with their origins.
+  void WritePremade(Batch& batch, uint64_t number);
   Batch& BatchNumber(uint64_t number) { return batches_[number % kBatches]; }
+  /// Threads that sleep until one kind of change: the makers until a batch is handed
+  /// to them, the others until one is made or written.
+  struct Sleepers {
+    std::condition_variable woken;
+    std::atomic<int> count = 0;  // asleep in Await, or about to be
+  };
   /// Returns once `ready()` holds. A thread put to sleep takes long to wake on a busy
   /// machine (longer than a batch takes to fill), so it looks again and again for a
-  /// while first, and sleeps only when nothing came meanwhile.
+  /// while first, and sleeps only when nothing came meanwhile, among `sleepers`.
   template <typename Ready>
-  void Await(Ready ready);
-  /// Wakes the threads asleep in Await, if any, after a change of what they wait for.
-  void Wake();
+  void Await(Ready ready, Sleepers& sleepers);
+  /// Wakes the `sleepers` asleep in Await, if any, after a change of what they wait for.
+  void Wake(Sleepers& sleepers);
   /// Throws the failure the writer met.
   [[noreturn]] void ThrowFailure();
 
@@ -109,9 +142,11 @@ class JsonRecordWriter : public RecordWriter {
   OriginLog* origins_;
   alignas(kCacheLine) LineWriter out_;  // each object is one piece of it
   bool first_ = true;                   // no object made yet
-  // Without threads: the object being written.
+  // Without threads: the object being written. With them, the writer's: the origins of
+  // objects made elsewhere.
   PieceBlock object_;
   std::optional<JsonObjects> objects_;
+  std::vector<std::optional<InputPlace>> made_places_;
   // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
   // at by the others without a lock.
   std::array<Batch, kBatches> batches_;
@@ -125,8 +160,8 @@ class JsonRecordWriter : public RecordWriter {
   std::exception_ptr failure_;        // the first failure, once written up to it (under mutex_)
   std::atomic<bool> failed_ = false;  // failure_ is set
   alignas(kCacheLine) std::mutex sleep_mutex_;
-  std::condition_variable woken_;
-  std::atomic<int> sleepers_ = 0;  // threads asleep in Await, or about to be
+  Sleepers makers_asleep_;
+  Sleepers others_asleep_;  // the caller and the writer
   std::vector<std::thread> threads_;
 };
 

@@ -10,6 +10,8 @@
 #include "console/screen.h"
 #include "convert/conversion_jobs.h"
 #include "convert/converter_frame.h"
+#include "convert/json_record_writer.h"
+#include "textfile/file_failure.h"
 #include "textfile/stop_flag.h"
 
 namespace druv {
@@ -211,7 +213,7 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
     std::string_view line;
     const bool there = frame.ReadLine(&line);
     job.Begin(there ? job.from() : kNone);
-    if (!there) return job.Finish(kNone);
+    if (!there) return job.Finish(kNone, 0);
     frame.BeginAfterLineReadLast();
   } else {
     uint64_t begin = kNone;
@@ -224,11 +226,12 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
       break;
     }
     job.Begin(begin);
-    if (begin == kNone) return job.Finish(kNone);
+    if (begin == kNone) return job.Finish(kNone, 0);
     frame.BeginAfterLineReadLast();
   }
   Converter converter(frame);
   uint64_t stop = kNone;
+  int64_t lines = 0;  // of the stretch, up to and with the line at `stop`
   std::optional<uint64_t>
       end_line;  // where the line being acted on starts, when it may end the stretch
   int64_t lines_before = 0;
@@ -246,29 +249,60 @@ void ConvertStretch(ConverterFrame& frame, ConversionJob& job,
           return false;
         }
         stop = *end_line;
+        lines = frame.lines_read();
         return true;
       });
-  job.Finish(stop);
+  job.Finish(stop, lines);
+}
+
+/// Writes a block's pieces to the output file, then its objects to RECIPES.JSON. Should the
+/// output file fail, RECIPES.JSON gets the objects of the records before the one it failed
+/// at, as when each record goes to both as it is made.
+inline void WritePiecesAndObjects(ConverterFrame& frame, MadeBlock& block,
+                                  std::string_view sort_file, int64_t lines_before,
+                                  JsonRecordWriter& json) {
+  size_t given = 0;
+  try {
+    frame.WritePieces(block.pieces, &given);
+  } catch (const FileFailure&) {
+    try {
+      json.WriteMade(block, sort_file, lines_before, given);
+    } catch (...) {
+      // The output file's failure is the one told, as it would have come first.
+    }
+    throw;
+  }
+  json.WriteMade(block, sort_file, lines_before);
 }
 
 /// Converts the whole sort file of `frame` on worker threads, a stretch at a time, and
-/// writes what they make to the output file in order. False when no thread could be had.
+/// writes what they make to the output file in order, and with `json` each record's
+/// object to RECIPES.JSON. False when no thread could be had.
 template <typename Converter, size_t N>
 bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
                            const std::array<LineRule<Converter>, N>& rules,
-                           RecordEnd<Converter> ends_record) {
+                           RecordEnd<Converter> ends_record, JsonRecordWriter* json) {
   // Each worker keeps its frame, and the room it grew, from one stretch to the next.
   std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
+  std::array<std::optional<JsonObjects>, ConversionJobs::kWorkers> objects;
   const RulesByFirstByte<Converter, N> candidates(rules);
   ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
-    if (!frames[worker]) frames[worker].emplace(setup, frame.settings());
+    if (!frames[worker]) {
+      if (json != nullptr) objects[worker].emplace(json->ObjectMaker());
+      frames[worker].emplace(setup, frame.settings(),
+                             objects[worker] ? &*objects[worker] : nullptr);
+    }
     ConvertStretch(*frames[worker], job, candidates, ends_record);
   });
   if (!jobs.started()) return false;
   jobs.Run(
-      [&](PieceBlock& block) {
+      [&](MadeBlock& block, int64_t lines_before) {
         CheckForStop();  // heard between two blocks, as between two runs of lines alone
-        frame.WritePieces(block);
+        if (json == nullptr) {
+          frame.WritePieces(block.pieces);
+        } else {
+          WritePiecesAndObjects(frame, block, setup.sort_file, lines_before, *json);
+        }
         frame.PresentWhileWaiting();  // the box moves while a large sort file converts
       },
       [&] {
@@ -282,16 +316,17 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
 /// files. `Converter` is built on the frame and keeps its own flags. Each record goes to
 /// `also` too, when given. With `ends_record`, the action that ends a record, a large
 /// sort file is converted on worker threads, the output file getting the same pieces;
-/// not with `also`, whose own threads (RECIPES.JSON's) keep the cores busy enough that
-/// more threads only stand in their way. Throws FileFailure.
+/// with `also` only when it is RECIPES.JSON's writer, whose objects the workers then make
+/// too. Throws FileFailure.
 template <typename Converter, size_t N>
 void RunConverter(Screen& screen, const ConverterSetup& setup,
                   const std::array<LineRule<Converter>, N>& rules, RecordEnd<Converter> ends_record,
                   RecordWriter* also = nullptr) {
   ConverterFrame frame(screen, setup, also);
-  const bool on_workers = ends_record != nullptr && also == nullptr &&
+  JsonRecordWriter* const json = also != nullptr ? also->json_writer() : nullptr;
+  const bool on_workers = ends_record != nullptr && (also == nullptr || json != nullptr) &&
                           ConversionJobs::WorthIt(frame.sort_file_size()) &&
-                          RunLineRulesOnWorkers(frame, setup, rules, ends_record);
+                          RunLineRulesOnWorkers(frame, setup, rules, ends_record, json);
   if (!on_workers) {
     Converter converter(frame);
     RunLineRules(frame, converter, rules);

@@ -10,7 +10,9 @@
 
 namespace druv {
 
+class JsonRecordWriter;
 class Record;
+
 /// Reads what a kind's layout shows of a finished record's body: the yield and the
 /// ingredient list. Only writers beside the import file need it.
 using BodyReader = void (*)(Record& record);
@@ -222,6 +224,9 @@ class RecordWriter {
   /// holds, source and all; the caller empties it and sets its source again afterwards.
   /// Throws FileFailure.
   virtual void Write(Record& record) = 0;
+  /// The writer of RECIPES.JSON, which also takes objects made on worker threads; null
+  /// for any other.
+  virtual JsonRecordWriter* json_writer() { return nullptr; }
 };
 
 }  // namespace druv

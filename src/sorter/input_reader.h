@@ -149,6 +149,15 @@ class InputReader {
     line_no_ = count;
     if (line_no_ >= next_refresh_) Refresh();
   }
+  /// True when the next line comes from the file as it is read: none is recorded, nor
+  /// read again, and the current line stands as read.
+  bool reads_on_as_read() const { return !recording_ && !replaying_ && !current_replayed_; }
+  /// Counts the current line, just read, as not read yet: it is read again after
+  /// ReadOnFrom.
+  void UncountCurrent() {
+    --line_no_;
+    current_ = {};
+  }
   /// Reads nothing ahead while workers read the file being read (see ReadOnFrom).
   void LeaveReadingToWorkers() { input_.StopReadingAhead(); }
   /// Reads on from byte `offset` of the file being read, the start of a line, as if the

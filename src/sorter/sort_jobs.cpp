@@ -58,6 +58,7 @@ void SortJobs::PlanNext() {
     }
     job.plan.begins_at_from = false;
     job.failed = false;
+    job.dropped = false;
     job.state = State::kPlanned;
     next_from_ = job.plan.to;
     next_planned_ = (next_planned_ + 1) % slots_.size();
@@ -70,6 +71,7 @@ void SortJobs::PlanNext() {
 void SortJobs::DropAll(std::unique_lock<std::mutex>& lock) {
   for (Job& job : slots_) {
     if (job.state == State::kPlanned) job.state = State::kFree;
+    if (job.state == State::kRunning) job.dropped = true;
   }
   done_.wait(lock, [&] {
     for (const Job& job : slots_) {
@@ -91,7 +93,7 @@ void SortJobs::Work(size_t worker) {
     lock.unlock();
     bool failed = false;
     try {
-      sorters_[worker]->Sort(file_, job.plan, job.outcome);
+      sorters_[worker]->Sort(file_, job.plan, job.outcome, job.dropped);
     } catch (...) {
       // A read error or a stop signal: the caller's reader meets it again, and tells of it.
       failed = true;
@@ -104,14 +106,23 @@ void SortJobs::Work(size_t worker) {
   }
 }
 
-uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
-                       const std::function<void()>& waiting) {
+SortJobs::Ended SortJobs::Run(uint64_t from, const std::function<void(const StretchOutcome&)>& take,
+                              const std::function<void()>& waiting) {
   std::unique_lock<std::mutex> lock(mutex_);
-  PlanFrom(0);
-  uint64_t last_stop = 0;  // where the next outcome taken must begin
+  // However the run ends, the stretches left are dropped, so the next run plans afresh.
+  struct DropLeft {
+    SortJobs& jobs;
+    std::unique_lock<std::mutex>& lock;
+    ~DropLeft() {
+      if (!lock.owns_lock()) lock.lock();
+      jobs.DropAll(lock);
+    }
+  } drop_left{*this, lock};
+  PlanFrom(from);
+  uint64_t last_stop = from;  // where the next outcome taken must begin
   for (;;) {
     Job& job = slots_[head_];
-    if (job.state == State::kFree) return last_stop;  // nothing is left to plan
+    if (job.state == State::kFree) return {last_stop, file_size_};  // nothing left to plan
     while (job.state != State::kDone) {
       if (done_.wait_for(lock, kCallerNap) == std::cv_status::timeout) {
         lock.unlock();
@@ -134,7 +145,10 @@ uint64_t SortJobs::Run(const std::function<void(const StretchOutcome&)>& take,
       PlanFrom(last_stop);
       continue;
     }
-    if (!outcome.stopped) return last_stop;
+    if (!outcome.stopped) {
+      // What it met is the caller's to take in; after a failure the caller reads on alone.
+      return {last_stop, job.failed ? StretchOutcome::kNone : outcome.reached};
+    }
     lock.unlock();
     take(outcome);
     lock.lock();

@@ -28,14 +28,18 @@ struct SortStretches {
   // Bytes of recipes a worker may collect in one stretch: past them it leaves the rest of
   // the file to the file's one reader, as in a file with hardly a place to stop at.
   size_t most_held = size_t{1} << 20;
+  // Bytes past its end a worker may read for a start line to stop at: past them it stops
+  // at the next line read between recipes.
+  uint64_t most_past = uint64_t{256} << 10;
 };
 
 /// Sorts a regular input file a stretch at a time on worker threads and hands the outcomes
 /// to the calling thread in the file's order, each one that begins where the one before
 /// stopped. Where one does not, the stretches after the last one taken are planned again
 /// from where it stopped, the first of them beginning right there. A stretch that met what
-/// only the file's own reader may take in (its end, a fault, a failure) ends the work: the
-/// caller's reader reads on from where that stretch began.
+/// only the file's own reader may take in (its end, a fault, a failure) ends the run: the
+/// caller's reader reads on from where that stretch began, and may hand the rest of the
+/// file to the workers again further on.
 class SortJobs {
  public:
   /// What the sort phase uses from now on; the tests that compare the workers with one
@@ -57,12 +61,19 @@ class SortJobs {
   /// False when no thread could be had: the caller sorts as it would alone.
   bool started() const { return !threads_.empty(); }
 
-  /// Gives `take` every outcome that meets the one before, in order, from the file's start
-  /// on, and calls `waiting` now and then while it waits for one. Returns where the caller's
-  /// reader reads on: the start of the first line no outcome taken covers (0 when none was
-  /// taken). Throws what the callbacks throw.
-  uint64_t Run(const std::function<void(const StretchOutcome&)>& take,
-               const std::function<void()>& waiting);
+  /// Where a run of the workers left the file to its own reader.
+  struct Ended {
+    uint64_t read_on;  // the start of the first line no outcome taken covers
+    // How far the reader must read on alone before the workers may take over again: the
+    // workers met there what they leave to it. kNone: not in this file.
+    uint64_t alone_up_to;
+  };
+  /// Gives `take` every outcome that meets the one before, in order, from byte `from` on
+  /// (the file's start, or the start of a line before which the sort is between recipes),
+  /// and calls `waiting` now and then while it waits for one. Throws what the callbacks
+  /// throw. May be called again, from further on.
+  Ended Run(uint64_t from, const std::function<void(const StretchOutcome&)>& take,
+            const std::function<void()>& waiting);
 
  private:
   enum class State { kFree, kPlanned, kRunning, kDone };
@@ -70,7 +81,8 @@ class SortJobs {
     State state = State::kFree;
     StretchPlan plan;
     StretchOutcome outcome;
-    bool failed = false;  // it threw: what it made is of no use
+    bool failed = false;                // it threw: what it made is of no use
+    std::atomic<bool> dropped = false;  // written under mutex_, looked at without
   };
 
   void Work(size_t worker);

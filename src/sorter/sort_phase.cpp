@@ -97,6 +97,10 @@ struct SortPhase::State {
   RejectsInOrder set_aside;
   size_t recipe_first_recorded = 0;
   std::pair<int, int> colours_before_recipe{};
+  // The workers that sort the file being read, when it is worth them, and how far this
+  // reader reads on alone before they may take over again.
+  uint64_t alone_up_to = 0;
+  std::unique_ptr<SortJobs> jobs;  // last: it ends before the reader it reads alongside
 };
 
 SortPhase::SortPhase(Console& console, LineReader& input, SortFiles& files, ProgressTracks& tracks,
@@ -130,13 +134,14 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
   CollectContext& ctx = state_->context;
   const bool keep_going = state_->rejects != nullptr;
   bool examine_current = false;  // a collector gave back a line it read but did not keep
-  SortOnWorkers();
+  StartOnWorkers();
   for (;;) {
-    if (!examine_current) {
+    const bool read_now = !examine_current;
+    if (read_now) {
       reader.PassOverMail(state_->prefilter);
       if (!reader.ReadLineHead()) {
         if (FinishFile()) {
-          SortOnWorkers();
+          StartOnWorkers();
           continue;
         }
         if (keep_going) state_->set_aside.WriteAll(*state_->rejects);
@@ -151,6 +156,13 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
         WriteHeldBack();
         reader.StopRecording();
       }
+      continue;
+    }
+    if (read_now && MayGoOnOnWorkers()) {
+      // Between recipes before a start line: the workers take over from it again.
+      const uint64_t from = *reader.file().StartOf(reader.current());
+      reader.UncountCurrent();
+      GoOnOnWorkers(from);
       continue;
     }
     reader.KeepWholeLine();
@@ -199,28 +211,57 @@ std::optional<RecipeFault> SortPhase::ReadAll() {
   }
 }
 
-void SortPhase::SortOnWorkers() {
+void SortPhase::StartOnWorkers() {
   InputReader& reader = state_->reader;
   const LineReader& file = reader.file();
-  // A recipe set aside, or a line read as mail, changes what the lines after it are: only a
-  // run that has neither can be cut into stretches sorted apart.
-  if (state_->rejects != nullptr || state_->lines_read_as_mail ||
+  state_->jobs.reset();
+  // A line read as mail whatever it holds changes what the lines after it are: a run given
+  // such lines is not cut into stretches sorted apart.
+  if (state_->lines_read_as_mail || !state_->held_back.empty() || !reader.reads_on_as_read() ||
       !SortJobs::WorthIt(file.file_size())) {
     return;
   }
   const CollectContext& ctx = state_->context;
   const SortStretches& stretches = SortJobs::stretches();
-  SortJobs jobs(file, StretchSetup{ctx.title_style, ctx.keyword_style, ctx.mmmmm_form,
-                                   stretches.read_buffer, stretches.most_held});
-  if (!jobs.started()) return;
+  state_->jobs =
+      std::make_unique<SortJobs>(file, StretchSetup{.title_style = ctx.title_style,
+                                                    .keyword_style = ctx.keyword_style,
+                                                    .mmmmm_form = ctx.mmmmm_form,
+                                                    .keep_going = state_->rejects != nullptr,
+                                                    .read_buffer = stretches.read_buffer,
+                                                    .most_held = stretches.most_held,
+                                                    .most_past = stretches.most_past});
+  if (!state_->jobs->started()) {
+    state_->jobs.reset();
+    return;
+  }
+  GoOnOnWorkers(0);
+}
+
+bool SortPhase::MayGoOnOnWorkers() const {
+  const InputReader& reader = state_->reader;
+  if (state_->jobs == nullptr || !state_->held_back.empty() || !reader.reads_on_as_read()) {
+    return false;
+  }
+  // Any start line read between recipes will do, past what the workers left to this
+  // reader: the first stretch begins right there.
+  const std::optional<uint64_t> at = reader.file().StartOf(reader.current());
+  return at && *at > state_->alone_up_to;
+}
+
+void SortPhase::GoOnOnWorkers(uint64_t from) {
+  InputReader& reader = state_->reader;
   reader.LeaveReadingToWorkers();
-  const uint64_t read_on = jobs.Run([this](const StretchOutcome& outcome) { TakeStretch(outcome); },
-                                    [this] {
-                                      CheckForStop();
-                                      state_->reader.ShowCount();
-                                      state_->console.Refresh();
-                                    });
-  reader.ReadOnFrom(read_on);
+  const SortJobs::Ended ended = state_->jobs->Run(
+      from, [this](const StretchOutcome& outcome) { TakeStretch(outcome); },
+      [this] {
+        CheckForStop();
+        state_->reader.ShowCount();
+        state_->console.Refresh();
+      });
+  reader.ReadOnFrom(ended.read_on);
+  state_->alone_up_to = ended.alone_up_to;
+  if (ended.alone_up_to == StretchOutcome::kNone) state_->jobs.reset();
 }
 
 void SortPhase::TakeStretch(const StretchOutcome& outcome) {
@@ -240,10 +281,11 @@ void SortPhase::TakeStretch(const StretchOutcome& outcome) {
     }
     const std::string_view block = bytes.substr(block_start, event.bytes_end - block_start);
     block_start = event.bytes_end;
-    if (state_->origins != nullptr) {
-      state_->origins->NoteBlock(event.file, {reader.file_index(), line_before + event.start_line},
-                                 event.lines);
-    }
+    const InputPlace start = {reader.file_index(), line_before + event.start_line};
+    // As StartRecipe does: no recipe that starts before this one can be set aside any more.
+    if (state_->rejects != nullptr)
+      state_->set_aside.WriteBefore({start.file, start.line}, *state_->rejects);
+    if (state_->origins != nullptr) state_->origins->NoteBlock(event.file, start, event.lines);
     ctx.files.Get(event.file).WriteRaw(block);
     ctx.tracks.Advance(reader.ScreenForMark(), KindOf(event.file).track);
   }
@@ -301,6 +343,7 @@ void SortPhase::WriteHeldBack() {
 }
 
 bool SortPhase::FinishFile() {
+  state_->jobs.reset();  // before the next file is opened in the reader they read alongside
   InputReader& reader = state_->reader;
   const LineReader& file = reader.file();
   SortNotes& notes = state_->notes;

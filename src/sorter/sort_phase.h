@@ -67,7 +67,13 @@ class SortPhase {
   /// Sorts the file just opened, if it is worth it, on worker threads a stretch at a time,
   /// as far as they can take it, and takes in what they made; the reading goes on from
   /// there.
-  void SortOnWorkers();
+  void StartOnWorkers();
+  /// True when the current line, just read, is a start line before which the sort is
+  /// between recipes, and the workers may take over from it again.
+  bool MayGoOnOnWorkers() const;
+  /// Has the workers sort from byte `from` of the file on, and the reading go on where they
+  /// leave off.
+  void GoOnOnWorkers(uint64_t from);
   /// Writes and draws what a worker made of a stretch that begins where the reading stands.
   void TakeStretch(const StretchOutcome& outcome);
   /// Notes what the file just used up held; false when no file follows it.

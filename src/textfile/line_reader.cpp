@@ -129,14 +129,6 @@ void LineReader::ReadOnFrom(uint64_t offset) {
   if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw FailureFor(errno, path_);
   start_offset_ = offset;
   at_file_start_ = offset == 0;
-  if (mode_ == ReadMode::kAhead && regular_ && capacity_ >= kReadAheadBlock &&
-      file_size_ > offset + capacity_) {
-    try {
-      read_ahead_ = std::make_unique<ReadAhead>(fd_, capacity_, capacity_ + kLineScanPadding);
-    } catch (const std::system_error&) {
-      // Read as it goes, as Open would.
-    }
-  }
 }
 
 void CheckReadable(const std::string& path) {

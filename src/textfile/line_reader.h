@@ -69,8 +69,16 @@ class LineReader {
   /// file on several threads do not move each other, nor `file`.
   void OpenAlongside(const LineReader& file, uint64_t offset);
   /// Reads on from byte `offset` of the file open, the start of a line, as if the bytes
-  /// before it had been read as lines: what the reader noticed so far stays noticed.
+  /// before it had been read as lines: what the reader noticed so far stays noticed. Reads
+  /// as it goes from then on: what is left is mostly the little that other readers of the
+  /// file leave to it.
   void ReadOnFrom(uint64_t offset);
+  /// Where the reading stands in the file: the bytes before it have been handed out or
+  /// passed over.
+  uint64_t position() const { return start_offset_ + bytes_filled_ - end_ + pos_; }
+  /// True when the next line starts at position(): nothing of the last line, nor of its
+  /// line end, is left to read.
+  bool AtLineStart() const { return !line_open_ && !skip_lf_; }
   /// Reads no block ahead until ReadOnFrom: while other readers read the file for it, the
   /// block ahead would be read for nothing, and held.
   void StopReadingAhead() { read_ahead_.reset(); }

@@ -111,7 +111,10 @@ void LineWriter::EndPiece() {
   if (size >= kFlushAt) FlushFull();
 }
 
-void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends) {
+void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, size_t* given) {
+  size_t none = 0;
+  if (given == nullptr) given = &none;
+  *given = 0;
   if (ends.empty()) return;
   WriteBehind* thread = WriteBehind::IfStarted();
   taken_.push_back(std::move(*bytes));
@@ -124,6 +127,7 @@ void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends) {
     if (!pending_.empty()) {  // after bytes of the writer's own, which it copied
       AddBytesToPiece(piece);
       EndPiece();
+      ++*given;
       continue;
     }
     // As EndPiece, the piece being added to those that stand where they were made.
@@ -131,6 +135,7 @@ void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends) {
     AddInPlace(piece);
     ends_.push_back(pending_size());
     if (piece.size() >= kFlushAt) FlushFull();
+    ++*given;
   }
 }
 

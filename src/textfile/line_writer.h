@@ -54,8 +54,10 @@ class LineWriter {
   /// `ends`: the file gets them in the same writes as had each been added and ended in
   /// turn. The writer takes the storage and writes the pieces from where they stand, so
   /// they are not copied once more; `*bytes` is left empty, with storage of a buffer
-  /// written before when there is one. No piece may be open.
-  void TakePieces(ByteBuffer* bytes, std::span<const size_t> ends);
+  /// written before when there is one. No piece may be open. With `given`, counts there
+  /// the pieces given to the file so far: when a write fails, those before the piece it
+  /// failed at, as where each piece is added and ended in turn.
+  void TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, size_t* given = nullptr);
   /// Writes the whole pieces; a piece being built stays.
   void Flush();
   /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing

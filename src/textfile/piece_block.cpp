@@ -11,8 +11,8 @@ void PieceBlock::WriteTo(LineWriter& out) const {
   }
 }
 
-void PieceBlock::HandTo(LineWriter& out) {
-  out.TakePieces(&bytes, ends);
+void PieceBlock::HandTo(LineWriter& out, size_t* given) {
+  out.TakePieces(&bytes, ends, given);
   ends.clear();
 }
 

@@ -30,8 +30,9 @@ struct PieceBlock {
   /// got had the pieces been made in its buffer. Throws FileFailure.
   void WriteTo(LineWriter& out) const;
   /// The same, but `out` takes the bytes' storage and writes them from there, rather than
-  /// copying them; the block is left empty. Throws FileFailure.
-  void HandTo(LineWriter& out);
+  /// copying them; the block is left empty. Throws FileFailure. With `given`, counts there
+  /// the pieces given to `out` (see LineWriter::TakePieces).
+  void HandTo(LineWriter& out, size_t* given = nullptr);
 };
 
 }  // namespace druv

@@ -46,9 +46,10 @@ std::vector<std::string> MailLines() {
 // About `size` bytes of `lines` over and over, roughened: lines dropped (a recipe's end
 // among them), doubled or put elsewhere, empty lines, lines that the reader has to rebuild
 // (a NUL, a lone LF or CR, CR NUL LF), lines longer than a worker's buffer, and `ends` as
-// the line end of all the others.
+// the line end of all the others; with `faults`, a shifted CompuChef start now and then,
+// which no recipe can be collected from.
 std::string RoughMail(size_t size, unsigned seed, std::string_view ends = "\r\n",
-                      size_t long_line = 1000) {
+                      bool faults = false, size_t long_line = 1000) {
   const std::vector<std::string> lines = MailLines();
   std::mt19937 random(seed);
   const auto chance = [&](int per_thousand) {
@@ -64,6 +65,7 @@ std::string RoughMail(size_t size, unsigned seed, std::string_view ends = "\r\n"
         mail += line + std::string(1, "\0\n\r"[random() % 3]) + "x" + std::string(ends);
       if (chance(2)) mail += line + "\r" + std::string(1, '\0') + "\n";
       if (chance(1)) mail += std::string(long_line + random() % long_line, 'w') + std::string(ends);
+      if (faults && chance(2)) mail += "     *********" + std::string(ends);
       mail += line + std::string(ends);
     }
   }
@@ -94,6 +96,8 @@ void ExpectSameRun(const SortRun& alone, const SortRun& on_workers) {
   }
   EXPECT_EQ(alone.notes.cut_off.size(), on_workers.notes.cut_off.size());
   EXPECT_EQ(alone.notes.end_marks.size(), on_workers.notes.end_marks.size());
+  EXPECT_EQ(alone.notes.set_aside, on_workers.notes.set_aside);
+  EXPECT_TRUE(alone.rejects == on_workers.rejects);
   ExpectSameScreen(alone.screen, on_workers.screen);
 }
 
@@ -128,6 +132,18 @@ TEST(SortOnWorkers, SortsWhatOneThreadSortsOfAnyMail) {
       SCOPED_TRACE(std::string(cut.what) + " seed " + std::to_string(seed));
       const std::string mail = RoughMail(cut.size, seed);
       ExpectWorkersSortAsOneThread(cut.stretches, [&] { return RunSort(mail); });
+      if (seed != 1) continue;
+      // Without empty lines stretches hardly ever meet at a start: each stops after a
+      // recipe, once it holds enough, and the next begins right there.
+      std::string packed;
+      for (size_t at = 0; at < mail.size(); ++at) {
+        if (mail.compare(at, 4, "\r\n\r\n") == 0) {
+          ++at;  // past the CR LF of the line before the empty one
+          continue;
+        }
+        packed += mail[at];
+      }
+      ExpectWorkersSortAsOneThread(cut.stretches, [&] { return RunSort(packed); });
     }
   }
 }
@@ -175,6 +191,38 @@ TEST(SortOnWorkers, ManyFilesInTurn) {
   const std::vector<std::string> files = {RoughMail(cut.size, 31), RoughMail(cut.size / 2, 32), "",
                                           RoughMail(cut.size, 33) + "\r\n---Start\r\n"};
   ExpectWorkersSortAsOneThread(cut.stretches, [&] { return RunSortFiles(files); });
+}
+
+TEST(SortOnWorkers, KeepGoingSetsAsideWhatOneThreadSetsAside) {
+  // Each recipe set aside is left to the file's own reader, and the workers take over again
+  // past it; a recipe ended by the start of one set aside is collected again over its lines.
+  for (const auto& cut : kCuts) {
+    SCOPED_TRACE(cut.what);
+    const std::vector<std::string> files = {RoughMail(cut.size, 41, "\r\n", true),
+                                            RoughMail(cut.size / 3, 42, "\r\n", true)};
+    ExpectWorkersSortAsOneThread(cut.stretches,
+                                 [&] { return RunSortFiles(files, {}, /*keep_going=*/true); });
+    const SortRun run = RunSortFiles(files, {}, /*keep_going=*/true);
+    EXPECT_GT(run.notes.set_aside, 10);
+  }
+  // A Meal-Master recipe ended by the start of one too long to collect, an empty line
+  // before that start: the stretches must not meet there.
+  const std::string header =
+      "------------- Recipe Extracted from Meal-Master (tm) v6.15 --------------------\r\n";
+  std::string too_long = header + "     Title: Long\r\n";
+  for (int i = 0; i < 210; ++i) too_long += "  1 ea line\r\n";
+  std::string mail;
+  for (int i = 0; mail.size() < (60 << 10); ++i) {
+    // Of lengths that vary, so that the stretches fall differently on each.
+    mail += "mail\r\n\r\n" + header + "     Title: Ended\r\n";
+    for (int j = 0; j <= i % 13; ++j) mail += "  1 ea carrot\r\n";
+    mail += "\r\n" + too_long + "\r\n-----\r\n\r\n";
+  }
+  for (const auto& cut : kCuts) {
+    SCOPED_TRACE(cut.what);
+    ExpectWorkersSortAsOneThread(cut.stretches,
+                                 [&] { return RunSortFiles({mail}, {}, /*keep_going=*/true); });
+  }
 }
 
 }  // namespace
