@@ -100,7 +100,9 @@ class ConversionJob {
 struct ConversionStretches {
   bool on_workers = true;  // false: every conversion runs on the calling thread
   // Of sort file a job is planned to convert: large enough that handing jobs over, and
-  // waking the workers, costs little beside the work.
+  // waking the workers, costs little beside the work. A quarter of it where the workers
+  // make RECIPES.JSON's objects too: a job's blocks are then nearly twice as large, and
+  // the blocks in hand must stay within memory.
   uint64_t bytes = uint64_t{256} << 10;
   size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
 };
@@ -137,7 +139,8 @@ class ConversionJobs {
     return stretches_.on_workers && size >= 4 * stretches_.bytes;
   }
 
-  ConversionJobs(uint64_t file_size, RunJob run);
+  /// `with_objects`: the workers make RECIPES.JSON's objects too.
+  ConversionJobs(uint64_t file_size, RunJob run, bool with_objects);
   /// Cancels what is left and ends the threads. Throws nothing.
   ~ConversionJobs();
   ConversionJobs(const ConversionJobs&) = delete;
@@ -174,6 +177,7 @@ class ConversionJobs {
   static inline ConversionStretches stretches_;
 
   const uint64_t file_size_;
+  const uint64_t stretch_bytes_;  // of sort file a job is planned to convert
   RunJob run_;
   std::array<ConversionJob, kSlots> slots_;
   size_t head_ = 0;          // the slot the caller takes from
