@@ -8,8 +8,9 @@
 # Without inputs it takes the 16 MB benchmark inputs (make bench BENCH_ARGS=--prepare makes
 # them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, a copy of the
 # recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end mark,
-# one of the LF swaps roughened more gently, and part of the swaps with records larger
-# than a writer's buffer. Every input runs under each of the 27
+# one of the LF swaps roughened more gently, one of the swaps without empty lines and with
+# faulty recipes, and part of the swaps with records larger than a writer's buffer. Every
+# input runs under each of the 27
 # DRUV.CFG settings of 0, 1 and 2 without options, and under three of them with --lf,
 # --mmmmm, --lf --mmmmm, -k and -k --lf --mmmmm (and --json, alone and with --lf --mmmmm,
 # when both builds have it). JOBS runs go at once (4); the folders are made in build/.
@@ -80,6 +81,17 @@ text = b''.join(out)
 open(sys.argv[2], 'wb').write(text[:-2000] + b'\x1a' + text[-2000:])
 EOF
   inputs+=("$work/rough-lf.txt")
+  # The first 4 MB of the swaps packed, its empty lines left out, with a shifted CompuChef
+  # start, which no recipe can be collected from, in place of every 499th line: the
+  # stretches of a large input then hardly ever meet at a start, and -k sets recipes aside.
+  python3 - "$data/dense-16MB.txt" "$work/packed.txt" <<'EOF'
+import sys
+lines = [line for line in open(sys.argv[1], 'rb').read(4_000_000).split(b'\r\n') if line]
+for i in range(7, len(lines), 499):
+    lines[i] = b'     *********'
+open(sys.argv[2], 'wb').write(b'\r\n'.join(lines) + b'\r\n')
+EOF
+  inputs+=("$work/packed.txt")
   # The first 8 MB of the swaps with every 3001st direction line 300,000 bytes longer:
   # records larger than a writer's buffer, in sort files large enough for the workers.
   python3 - "$data/dense-16MB.txt" "$work/giant.txt" <<'EOF'

@@ -27,7 +27,7 @@ void ConversionJob::Begin(uint64_t begin) {
 }
 
 void ConversionJob::BlockMayBeFull() {
-  if (block_->size() < ConversionJobs::kBlockBytes) {
+  if (block_->pieces.bytes.size() < ConversionJobs::kBlockBytes) {
     if (cancelled_) throw Cancelled{};
     return;
   }

@@ -69,6 +69,12 @@ void JsonRecordWriter::Write(Record& record) {
     return;
   }
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  if (made_mode_.load(std::memory_order_relaxed)) {
+    // Once, where records made elsewhere give way to records made here.
+    AwaitAllWritten();
+    made_mode_.store(false, std::memory_order_relaxed);
+    filling_ = handed_.load(std::memory_order_relaxed);
+  }
   RecordBatch& records = BatchNumber(filling_).records;
   records.Add(record);
   if (records.bytes() >= kBatchBytes) HandOver();
@@ -92,28 +98,32 @@ void JsonRecordWriter::WriteMade(MadeBlock& made, std::string_view sort_file, in
     return;
   }
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
-  if (!BatchNumber(filling_).records.empty()) HandOver();  // written before these
-  // Made batches go past the makers, so the records before must all be taken first. That
-  // is once, where records made here give way to records made elsewhere.
-  if (taken_.load(std::memory_order_relaxed) != handed_.load(std::memory_order_relaxed)) {
-    const uint64_t handed = handed_.load(std::memory_order_relaxed);
-    Await(
-        [this, handed] {
-          return written_.load(std::memory_order_acquire) == handed ||
-                 failed_.load(std::memory_order_acquire);
-        },
-        others_asleep_);
-    if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  if (!made_mode_.load(std::memory_order_relaxed)) {
+    // Once, where records made here give way to records made elsewhere: those before are
+    // written first.
+    if (!BatchNumber(filling_).records.empty()) HandOver();
+    AwaitAllWritten();
+    made_mode_.store(true, std::memory_order_relaxed);
   }
-  Batch& batch = BatchNumber(filling_);
+  MadeBatch& batch = made_batches_[handed_.load(std::memory_order_relaxed) % kMadeBatches];
   std::swap(batch.objects, made.objects);  // the block gets the batch's room back
-  std::swap(batch.object_lines, made.object_lines);
+  std::swap(batch.lines, made.object_lines);
   made.objects.Clear();
   made.object_lines.clear();
-  batch.premade = true;
   batch.sort_file = sort_file;
   batch.lines_before = lines_before;
-  HandOver(/*premade=*/true);
+  HandOverMade();
+}
+
+void JsonRecordWriter::AwaitAllWritten() {
+  const uint64_t handed = handed_.load(std::memory_order_relaxed);
+  Await(
+      [this, handed] {
+        return written_.load(std::memory_order_acquire) == handed ||
+               failed_.load(std::memory_order_acquire);
+      },
+      others_asleep_);
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
 }
 
 void JsonRecordWriter::WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
@@ -133,17 +143,14 @@ void JsonRecordWriter::WriteWithOrigins(const PieceBlock& bodies, std::span<cons
   }
 }
 
-void JsonRecordWriter::WritePremade(Batch& batch, uint64_t number) {
-  {
-    // Asked in the order of the records, as the makers ask for those of other sort files.
-    const std::lock_guard<std::mutex> lock(mutex_);
-    made_places_.clear();
-    for (const int64_t line : batch.object_lines) {
-      made_places_.push_back(PlaceOf(batch.sort_file, StartLine(batch.lines_before, line)));
-    }
+void JsonRecordWriter::WriteMadeBatch(const MadeBatch& batch, uint64_t number) {
+  // The makers ask no origins meanwhile (see made_mode_).
+  made_places_.clear();
+  for (const int64_t line : batch.lines) {
+    made_places_.push_back(PlaceOf(batch.sort_file, StartLine(batch.lines_before, line)));
   }
-  WriteWithOrigins(batch.objects, batch.object_lines, made_places_, batch.sort_file,
-                   batch.lines_before, number == 0);
+  WriteWithOrigins(batch.objects, batch.lines, made_places_, batch.sort_file, batch.lines_before,
+                   number == 0);
 }
 
 void JsonRecordWriter::Close() {
@@ -185,18 +192,32 @@ void JsonRecordWriter::ThrowFailure() {
   std::rethrow_exception(failure_);
 }
 
-void JsonRecordWriter::HandOver(bool premade) {
-  RecordBatch::Publish();
-  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+void JsonRecordWriter::HandOverMade() {
   const uint64_t handed = handed_.load(std::memory_order_relaxed) + 1;
-  if (premade) {
-    // Taken already, as far as the makers look: every batch before is taken (WriteMade).
+  {
+    // Taken already, as far as the makers look: they have taken every batch before.
     const std::lock_guard<std::mutex> lock(mutex_);
     taken_.store(handed, std::memory_order_relaxed);
   }
   handed_.store(handed, std::memory_order_release);
   first_ = false;
-  Wake(premade ? others_asleep_ : makers_asleep_);
+  Wake(others_asleep_);
+  Await(
+      [this, handed] {
+        return handed - written_.load(std::memory_order_acquire) < kMadeBatches ||
+               failed_.load(std::memory_order_acquire);
+      },
+      others_asleep_);
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+}
+
+void JsonRecordWriter::HandOver() {
+  RecordBatch::Publish();
+  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  const uint64_t handed = handed_.load(std::memory_order_relaxed) + 1;
+  handed_.store(handed, std::memory_order_release);
+  first_ = false;
+  Wake(makers_asleep_);
   // The next batch to fill is the oldest: it must be written first.
   Await(
       [this, handed] {
@@ -282,35 +303,43 @@ void JsonRecordWriter::WriteObjects() {
     Batch& batch = BatchNumber(number);
     Await(
         [this, &batch, number] {
-          return batch.made.load(std::memory_order_acquire) ||
-                 (number < handed_.load(std::memory_order_acquire) && batch.premade) ||
-                 (quit_.load(std::memory_order_acquire) &&
-                  number == handed_.load(std::memory_order_acquire));
+          if (number < handed_.load(std::memory_order_acquire)) {
+            return made_mode_.load(std::memory_order_relaxed) ||
+                   batch.made.load(std::memory_order_acquire);
+          }
+          return quit_.load(std::memory_order_acquire);
         },
         others_asleep_);
     if (number == handed_.load(std::memory_order_acquire)) return;  // all written, and the end
+    // Stays as it is until this batch is written (see made_mode_).
+    MadeBatch* const made = made_mode_.load(std::memory_order_relaxed)
+                                ? &made_batches_[number % kMadeBatches]
+                                : nullptr;
     // Only this thread sets the failure.
     std::exception_ptr failure;
     if (!failed_.load(std::memory_order_relaxed)) {
       // The objects made before a failure go to the file, as they would have without the
       // threads.
       try {
-        if (batch.premade) {
-          WritePremade(batch, number);
+        if (made != nullptr) {
+          WriteMadeBatch(*made, number);
         } else {
           batch.objects.WriteTo(out_);
         }
       } catch (...) {
         failure = std::current_exception();
       }
-      if (!failure) failure = batch.failure;
+      if (!failure && made == nullptr) failure = batch.failure;
     }
-    batch.records.Clear();
-    batch.objects.Clear();
-    batch.premade = false;
-    batch.object_lines.clear();
-    batch.failure = nullptr;
-    batch.made.store(false, std::memory_order_relaxed);
+    if (made != nullptr) {
+      made->objects.Clear();
+      made->lines.clear();
+    } else {
+      batch.records.Clear();
+      batch.objects.Clear();
+      batch.failure = nullptr;
+      batch.made.store(false, std::memory_order_relaxed);
+    }
     if (failure) {
       const std::lock_guard<std::mutex> lock(mutex_);
       failure_ = failure;

@@ -43,6 +43,9 @@ class JsonRecordWriter : public RecordWriter {
   /// Bytes of records, with their lines, that fill a batch.
   static constexpr size_t kBatchBytes = size_t{64} << 10;
   static constexpr size_t kBatches = 6;
+  /// Batches of objects made elsewhere (WriteMade) held at a time, each of one block of a
+  /// worker's.
+  static constexpr size_t kMadeBatches = 6;
   static constexpr size_t kMakers = 2;
 
   /// `input_files`: the mail the sort files were made from, named in an object's origin
@@ -79,18 +82,21 @@ class JsonRecordWriter : public RecordWriter {
   // reads, so that neither has to fetch it back.
   static constexpr size_t kCacheLine = 64;
 
-  /// A batch of records, and what becomes of it; or, `made`, of objects made elsewhere
-  /// but for their origins.
+  /// A batch of records, and what becomes of it.
   struct alignas(kCacheLine) Batch {
     RecordBatch records;
     std::vector<std::optional<InputPlace>> places;  // of each record, asked in order
     PieceBlock objects;
-    bool premade = false;  // `objects` came made (WriteMade), of the records below
-    std::string_view sort_file;
-    int64_t lines_before = 0;
-    std::vector<int64_t> object_lines;
     std::exception_ptr failure;  // met while making its objects
     std::atomic<bool> made = false;
+  };
+  /// Objects made elsewhere but for their origins (MadeBlock), and where their records
+  /// start.
+  struct MadeBatch {
+    PieceBlock objects;
+    std::vector<int64_t> lines;
+    std::string_view sort_file;
+    int64_t lines_before = 0;
   };
   /// A thread that makes objects, with what it keeps of its own.
   struct alignas(kCacheLine) Maker {
@@ -104,9 +110,12 @@ class JsonRecordWriter : public RecordWriter {
   std::optional<InputPlace> PlaceOf(std::string_view sort_file, int64_t start_line) {
     return origins_ != nullptr ? origins_->Find(sort_file, start_line) : std::nullopt;
   }
-  /// Hands the batch being filled over, once the next one is free. A batch `premade`
-  /// goes past the makers.
-  void HandOver(bool premade = false);
+  /// Hands the batch being filled over, once the next one is free.
+  void HandOver();
+  /// Hands over the made batch of number handed_, past the makers, once the next is free.
+  void HandOverMade();
+  /// Waits until every batch handed over is written, or a failure is known.
+  void AwaitAllWritten();
   /// Writes objects made elsewhere, each after `first` or the comma before it and with
   /// its origin.
   void WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
@@ -119,7 +128,7 @@ class JsonRecordWriter : public RecordWriter {
   void MakeObjects(Maker& maker);
   void WriteObjects();
   /// Writes a batch of objects made elsewhere, the `number`th batch, with their origins.
-  void WritePremade(Batch& batch, uint64_t number);
+  void WriteMadeBatch(const MadeBatch& batch, uint64_t number);
   Batch& BatchNumber(uint64_t number) { return batches_[number % kBatches]; }
   /// Threads that sleep until one kind of change: the makers until a batch is handed
   /// to them, the others until one is made or written.
@@ -150,6 +159,11 @@ class JsonRecordWriter : public RecordWriter {
   // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
   // at by the others without a lock.
   std::array<Batch, kBatches> batches_;
+  std::array<MadeBatch, kMadeBatches> made_batches_;
+  // The batches handed over are made ones (MadeBatch), not batches of records: changed
+  // by the caller only once all those handed over are written, so that the batches of
+  // one kind or the other are written in the order handed.
+  std::atomic<bool> made_mode_ = false;
   std::vector<std::unique_ptr<Maker>> makers_;
   uint64_t filling_ = 0;  // the number of the batch being filled: batches handed over before it
   alignas(kCacheLine) std::atomic<uint64_t> handed_ = 0;   // batches handed over, by the caller

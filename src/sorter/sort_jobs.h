@@ -18,15 +18,16 @@ namespace druv {
 /// How a large input file is cut into stretches for the workers.
 struct SortStretches {
   bool on_workers = true;                         // false: every file is sorted by one thread
-  uint64_t bytes = uint64_t{128} << 10;           // of the file a stretch is planned to hold
+  uint64_t bytes = uint64_t{96} << 10;            // of the file a stretch is planned to hold
   uint64_t least_file_bytes = uint64_t{2} << 20;  // a smaller file is sorted by one thread
-  size_t read_buffer = size_t{64} << 10;          // of a worker's reader
-  // The writing of the sort files keeps pace with about three workers; a stretch is planned
-  // ahead for each worker besides the one it sorts, so none waits for the caller's turn.
+  size_t read_buffer = size_t{32} << 10;          // of a worker's reader
+  // The writing of the sort files keeps pace with about three workers, and a fourth costs
+  // more than it gains on a busy machine; a stretch is planned ahead for each worker
+  // besides the one it sorts, so none waits for the caller's turn.
   size_t workers = 3;
   size_t slots = 6;
-  // Bytes of recipes a worker may collect in one stretch: past them it leaves the rest of
-  // the file to the file's one reader, as in a file with hardly a place to stop at.
+  // Bytes of recipes a worker may collect in one stretch: past them it stops after the
+  // recipe, as in a file with hardly a place to stop at.
   size_t most_held = size_t{1} << 20;
   // Bytes past its end a worker may read for a start line to stop at: past them it stops
   // at the next line read between recipes.

@@ -69,7 +69,7 @@ struct StretchSetup {
   CaseStyle keyword_style;  // for QuikBook keywords lines
   bool mmmmm_form = false;
   bool keep_going = false;                   // recipes that cannot be collected are set aside
-  size_t read_buffer = size_t{64} << 10;     // bytes a worker's reader reads at a time
+  size_t read_buffer = size_t{32} << 10;     // bytes a worker's reader reads at a time
   size_t most_held = size_t{1} << 20;        // bytes of recipes a stretch may hold
   uint64_t most_past = uint64_t{256} << 10;  // bytes it may read past its end for a start
 };
