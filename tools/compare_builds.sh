@@ -8,8 +8,9 @@
 # Without inputs it takes the 16 MB benchmark inputs (make bench BENCH_ARGS=--prepare makes
 # them; build/bench-data by default, BENCH_DATA to change), sample/MAIL.TXT, a copy of the
 # recipe swaps roughened with NULs, lone CRs, LFs, CR NUL LF, long lines and an end mark,
-# one of the LF swaps roughened more gently, and one of the swaps without empty lines and
-# with faulty recipes. Every input runs under each of the 27
+# one of the LF swaps roughened more gently, one of the swaps without empty lines and with
+# faulty recipes, and part of the swaps with records larger than a writer's buffer. Every
+# input runs under each of the 27
 # DRUV.CFG settings of 0, 1 and 2 without options, and under three of them with --lf,
 # --mmmmm, --lf --mmmmm, -k and -k --lf --mmmmm (and --json, alone and with --lf --mmmmm,
 # when both builds have it). JOBS runs go at once (4); the folders are made in build/.
@@ -20,11 +21,11 @@
 # --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
 # import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
 # with --json and -k, and MM2QBOUT is also appended to after what it held, also with
-# --json; the LF swaps fill it with --lf --mmmmm. (Under --json the import files and
-# screens may show a few batches of records more; see run_case.) The limits fall just
-# below and past every 256 KiB a file is written in, and on a few odd sizes. As root, and
-# where tmpfs can be mounted, the swaps also run in small tmpfs folders that fill up
-# (SKIP_TMPFS=1 leaves that out).
+# --json; the LF swaps fill it with --lf --mmmmm, and the records larger than a buffer fill
+# it too. (Under --json the import files and screens may show a few batches of records
+# more; see run_case.) The limits fall just below and past every 256 KiB a file is written
+# in, and on a few odd sizes. As root, and where tmpfs can be mounted, the swaps also run in
+# small tmpfs folders that fill up (SKIP_TMPFS=1 leaves that out).
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -91,6 +92,22 @@ for i in range(7, len(lines), 499):
 open(sys.argv[2], 'wb').write(b'\r\n'.join(lines) + b'\r\n')
 EOF
   inputs+=("$work/packed.txt")
+  # The first 8 MB of the swaps with every 3001st direction line 300,000 bytes longer:
+  # records larger than a writer's buffer, in sort files large enough for the workers.
+  python3 - "$data/dense-16MB.txt" "$work/giant.txt" <<'EOF'
+import sys
+lines = open(sys.argv[1], 'rb').read(8_000_000).split(b'\r\n')[:-1]
+out = []
+directions = 0
+for line in lines:
+    if line[:2] == b'  ' and line[2:3].isalpha():
+        directions += 1
+        if directions % 3001 == 100:
+            line += b' ' + b'y' * 300_000
+    out.append(line + b'\r\n')
+open(sys.argv[2], 'wb').write(b''.join(out))
+EOF
+  inputs+=("$work/giant.txt")
 fi
 
 # One case: input number, settings, options. Runs both binaries in folders of their own
@@ -224,6 +241,16 @@ if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
   held=$work/kinds/MEALMAST
   for ((at = 1000; at < largest; at += step)); do
     cases+=("$i 0,0,0 --json $(($(stat -c %s "$held") + at)) $held")
+  done
+  # The records larger than a writer's buffer at every other limit up to past its
+  # MM2QBOUT (some 5.8 MB).
+  for i in "${!inputs[@]}"; do
+    [[ ${inputs[$i]} == "$work/giant.txt" ]] || continue
+    n=0
+    for limit in $(limits_up_to 6000000); do
+      n=$((n + 1))
+      ((n % 2 == 0)) && cases+=("$i 0,0,0 - $limit -")
+    done
   done
   # The LF swaps with --lf --mmmmm at every third of these limits: its recipe lines are
   # stored otherwise.

@@ -58,8 +58,10 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
   }
 }
 
-ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run)
-    : file_size_(file_size), run_(std::move(run)) {
+ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects)
+    : file_size_(file_size),
+      stretch_bytes_(with_objects ? stretches_.bytes / 4 : stretches_.bytes),
+      run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
@@ -113,7 +115,7 @@ void ConversionJobs::PlanNext() {
   while (!planned_to_end_ && slots_[next_planned_].state_ == ConversionJob::State::kFree) {
     ConversionJob& job = slots_[next_planned_];
     job.from_ = next_from_;
-    job.to_ = next_from_ + stretches_.bytes;
+    job.to_ = next_from_ + std::max<uint64_t>(stretch_bytes_, 1);
     if (job.to_ >= file_size_) {
       job.to_ = ConversionJob::kNone;
       planned_to_end_ = true;

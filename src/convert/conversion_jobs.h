@@ -98,8 +98,12 @@ class ConversionJob {
 
 /// How the sort files are cut into jobs.
 struct ConversionStretches {
-  bool on_workers = true;                 // false: every conversion runs on the calling thread
-  uint64_t bytes = uint64_t{64} << 10;    // of sort file a job is planned to convert
+  bool on_workers = true;  // false: every conversion runs on the calling thread
+  // Of sort file a job is planned to convert: large enough that handing jobs over, and
+  // waking the workers, costs little beside the work. A quarter of it where the workers
+  // make RECIPES.JSON's objects too: a job's blocks are then nearly twice as large, and
+  // the blocks in hand must stay within memory.
+  uint64_t bytes = uint64_t{256} << 10;
   size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
 };
 
@@ -129,13 +133,14 @@ class ConversionJobs {
   /// thread alone, or make the stretches tiny, set it.
   static void Use(const ConversionStretches& stretches) { stretches_ = stretches; }
   static const ConversionStretches& stretches() { return stretches_; }
-  /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
-  /// they are allowed.
+  /// Whether a file of `size` bytes is to be converted on the threads: worth them (a job
+  /// for each worker and one more), and they are allowed.
   static bool WorthIt(uint64_t size) {
-    return stretches_.on_workers && size >= 16 * stretches_.bytes;
+    return stretches_.on_workers && size >= 4 * stretches_.bytes;
   }
 
-  ConversionJobs(uint64_t file_size, RunJob run);
+  /// `with_objects`: the workers make RECIPES.JSON's objects too.
+  ConversionJobs(uint64_t file_size, RunJob run, bool with_objects);
   /// Cancels what is left and ends the threads. Throws nothing.
   ~ConversionJobs();
   ConversionJobs(const ConversionJobs&) = delete;
@@ -172,6 +177,7 @@ class ConversionJobs {
   static inline ConversionStretches stretches_;
 
   const uint64_t file_size_;
+  const uint64_t stretch_bytes_;  // of sort file a job is planned to convert
   RunJob run_;
   std::array<ConversionJob, kSlots> slots_;
   size_t head_ = 0;          // the slot the caller takes from

@@ -286,14 +286,17 @@ bool RunLineRulesOnWorkers(ConverterFrame& frame, const ConverterSetup& setup,
   std::array<std::optional<ConverterFrame>, ConversionJobs::kWorkers> frames;
   std::array<std::optional<JsonObjects>, ConversionJobs::kWorkers> objects;
   const RulesByFirstByte<Converter, N> candidates(rules);
-  ConversionJobs jobs(frame.sort_file_size(), [&](ConversionJob& job, size_t worker) {
-    if (!frames[worker]) {
-      if (json != nullptr) objects[worker].emplace(json->ObjectMaker());
-      frames[worker].emplace(setup, frame.settings(),
-                             objects[worker] ? &*objects[worker] : nullptr);
-    }
-    ConvertStretch(*frames[worker], job, candidates, ends_record);
-  });
+  ConversionJobs jobs(
+      frame.sort_file_size(),
+      [&](ConversionJob& job, size_t worker) {
+        if (!frames[worker]) {
+          if (json != nullptr) objects[worker].emplace(json->ObjectMaker());
+          frames[worker].emplace(setup, frame.settings(),
+                                 objects[worker] ? &*objects[worker] : nullptr);
+        }
+        ConvertStretch(*frames[worker], job, candidates, ends_record);
+      },
+      json != nullptr);
   if (!jobs.started()) return false;
   jobs.Run(
       [&](MadeBlock& block, int64_t lines_before) {
