@@ -160,6 +160,7 @@ class JsonRecordWriter : public RecordWriter {
   // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
   // at by the others without a lock.
   std::array<Batch, kBatches> batches_;
+  bool reserved_ = false;  // the batches have their room
   std::array<MadeBatch, kMadeBatches> made_batches_;
   // The batches handed over are made ones (MadeBatch), not batches of records: changed
   // by the caller only once all those handed over are written, so that the batches of
