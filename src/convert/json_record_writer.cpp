@@ -133,11 +133,11 @@ void JsonRecordWriter::WriteWithOrigins(const PieceBlock& bodies, std::span<cons
   const std::string_view bytes = bodies.bytes.bytes();
   size_t begin = 0;
   for (size_t i = 0; i < bodies.ends.size(); ++i) {
-    object_.Clear();
-    objects_->MakeTail(sort_file, StartLine(lines_before, lines[i]), places[i], &object_);
+    tail_.Clear();
+    objects_->MakeTail(sort_file, StartLine(lines_before, lines[i]), places[i], &tail_);
     out_.AddBytesToPiece(first && i == 0 ? "\n" : ",\n");
     out_.AddBytesToPiece(bytes.substr(begin, bodies.ends[i] - begin));
-    out_.AddBytesToPiece(object_.bytes.bytes());
+    out_.AddBytesToPiece(tail_.bytes.bytes());
     out_.EndPiece();
     begin = bodies.ends[i];
   }

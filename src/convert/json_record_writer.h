@@ -151,11 +151,12 @@ class JsonRecordWriter : public RecordWriter {
   OriginLog* origins_;
   alignas(kCacheLine) LineWriter out_;  // each object is one piece of it
   bool first_ = true;                   // no object made yet
-  // Without threads: the object being written. With them, the writer's: the origins of
-  // objects made elsewhere.
+  // Without threads: the object being written. With them, the writing thread's, for
+  // objects made elsewhere: their origins, and the origin and end of one.
   PieceBlock object_;
   std::optional<JsonObjects> objects_;
   std::vector<std::optional<InputPlace>> made_places_;
+  PieceBlock tail_;
   // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
   // at by the others without a lock.
   std::array<Batch, kBatches> batches_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_jobs.h"
 #include "convert/free_form_ingredients.h"
 #include "convert/meal_master_ingredients.h"
 #include "convert/record_batch.h"
@@ -56,19 +57,41 @@ struct Outcome {
   std::string file;
   std::string failure;
 };
-Outcome WriteRecipes(int count, bool on_threads, bool close = true) {
+// With `made_runs`, runs of that many records alternate with runs whose objects are made
+// elsewhere, as the conversion workers make them, a block of a few at a time.
+Outcome WriteRecipes(int count, bool on_threads, bool close = true, int made_runs = 0) {
   ScratchDir dir;
   const std::string path = dir.File("RECIPES.JSON");
   Outcome outcome;
   {
     JsonRecordWriter writer("MAIL.TXT", {"MAIL.TXT"});
+    JsonObjects maker = writer.ObjectMaker();
     Record record;
+    MadeBlock made;
+    std::string_view made_sort_file;  // of the objects in `made`
+    constexpr int64_t kLinesBefore = 7;
+    const auto hand_over_made = [&] {
+      writer.WriteMade(made, made_sort_file, kLinesBefore);
+      made.Clear();
+    };
     try {
       writer.Open(path, on_threads);
       for (int n = 0; n < count; ++n) {
         FillRecipe(n, &record);
-        writer.Write(record);
+        if (made_runs == 0 || (n / made_runs) % 2 == 0) {
+          if (!made.empty()) hand_over_made();
+          writer.Write(record);
+          continue;
+        }
+        // One sort file only, as a worker converts.
+        if (!made.empty() && record.sort_file() != made_sort_file) hand_over_made();
+        made_sort_file = record.sort_file();
+        maker.MakeBody(record, &made.objects);
+        made.object_lines.push_back(record.start_line() == 0 ? MadeBlock::kNoLine
+                                                             : record.start_line() - kLinesBefore);
+        if (made.objects.ends.size() == 37) hand_over_made();
       }
+      if (!made.empty()) hand_over_made();
       if (close) writer.Close();
     } catch (const FileFailure& failure) {
       outcome.failure = failure.message;
@@ -92,6 +115,19 @@ TEST(JsonRecordWriter, OnThreadsWritesTheSameBytes) {
   EXPECT_EQ("[]\n", WriteRecipes(0, true).file);
 }
 
+TEST(JsonRecordWriter, ObjectsMadeElsewhereGoAmongTheRecordsInOrder) {
+  // Runs of records and of objects made elsewhere, with their origins added, give the file
+  // that the records alone give, with threads and without, over many batches of each.
+  constexpr int kRecords = 3000;
+  const Outcome alone = WriteRecipes(kRecords, false);
+  for (const int runs : {1, 5, 400, kRecords}) {
+    EXPECT_TRUE(alone.file == WriteRecipes(kRecords, true, true, runs).file) << runs;
+    EXPECT_TRUE(alone.file == WriteRecipes(kRecords, false, true, runs).file) << runs;
+  }
+  const Outcome open = WriteRecipes(kRecords, false, /*close=*/false);
+  EXPECT_TRUE(open.file == WriteRecipes(kRecords, true, /*close=*/false, 400).file);
+}
+
 TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
   // A run stopped by a signal or another file's failure leaves the array open, with every
   // record handed over written whole.
@@ -102,12 +138,15 @@ TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
 
 TEST(JsonRecordWriter, AFullDiskOnThreadsIsToldAndLeavesWhatItLeavesAlone) {
   for (rlim_t limit : {rlim_t{1}, rlim_t{300'000}, rlim_t{2'000'000}}) {
-    Outcome alone, threads;
+    Outcome alone, threads, made;
     {
       const FileSizeLimit full(limit);
       alone = WriteRecipes(3000, false);
       threads = WriteRecipes(3000, true);
+      made = WriteRecipes(3000, true, true, 400);
     }
+    EXPECT_EQ("Disk full", made.failure) << limit;
+    EXPECT_TRUE(alone.file == made.file) << limit;
     EXPECT_EQ("Disk full", alone.failure) << limit;
     EXPECT_EQ("Disk full", threads.failure) << limit;
     // The same writes meet the same limit: whole objects, cut back alike.
