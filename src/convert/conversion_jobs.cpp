@@ -60,7 +60,7 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
 
 ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects)
     : file_size_(file_size),
-      stretch_bytes_(with_objects ? stretches_.bytes / 4 : stretches_.bytes),
+      stretch_bytes_(with_objects ? stretches_.bytes / 2 : stretches_.bytes),
       run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them

@@ -100,10 +100,10 @@ class ConversionJob {
 struct ConversionStretches {
   bool on_workers = true;  // false: every conversion runs on the calling thread
   // Of sort file a job is planned to convert: large enough that handing jobs over, and
-  // waking the workers, costs little beside the work. A quarter of it where the workers
-  // make RECIPES.JSON's objects too: a job's blocks are then nearly twice as large, and
-  // the blocks in hand must stay within memory.
-  uint64_t bytes = uint64_t{256} << 10;
+  // waking the workers, costs little beside the work, and small enough that the blocks in
+  // hand stay within memory. Half of it where the workers make RECIPES.JSON's objects too,
+  // which make a job's blocks nearly twice as large.
+  uint64_t bytes = uint64_t{128} << 10;
   size_t read_buffer = size_t{96} << 10;  // of a worker's reader of the sort file
 };
 
@@ -133,12 +133,12 @@ class ConversionJobs {
   /// thread alone, or make the stretches tiny, set it.
   static void Use(const ConversionStretches& stretches) { stretches_ = stretches; }
   static const ConversionStretches& stretches() { return stretches_; }
-  /// Whether a file of `size` bytes is to be converted on the threads: worth them (a job
-  /// for each worker and one more), and they are allowed. `with_objects`: the workers make
-  /// RECIPES.JSON's objects too, in jobs of a quarter the size; the alternative, whole
+  /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
+  /// they are allowed. `with_objects`: the workers make RECIPES.JSON's objects too, in jobs
+  /// of a quarter the size, which is worth them for a smaller file; the alternative, whole
   /// records copied to the JSON threads, needs memory of its own besides.
   static bool WorthIt(uint64_t size, bool with_objects = false) {
-    return stretches_.on_workers && size >= (with_objects ? 1 : 4) * stretches_.bytes;
+    return stretches_.on_workers && size >= (with_objects ? 1 : 8) * stretches_.bytes;
   }
 
   /// `with_objects`: the workers make RECIPES.JSON's objects too.
