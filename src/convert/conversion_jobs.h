@@ -134,9 +134,11 @@ class ConversionJobs {
   static void Use(const ConversionStretches& stretches) { stretches_ = stretches; }
   static const ConversionStretches& stretches() { return stretches_; }
   /// Whether a file of `size` bytes is to be converted on the threads: worth them, and
-  /// they are allowed.
-  static bool WorthIt(uint64_t size) {
-    return stretches_.on_workers && size >= 8 * stretches_.bytes;
+  /// they are allowed. `with_objects`: the workers make RECIPES.JSON's objects too, in jobs
+  /// of a quarter the size, which is worth them for a smaller file; the alternative, whole
+  /// records copied to the JSON threads, needs memory of its own besides.
+  static bool WorthIt(uint64_t size, bool with_objects = false) {
+    return stretches_.on_workers && size >= (with_objects ? 1 : 8) * stretches_.bytes;
   }
 
   /// `with_objects`: the workers make RECIPES.JSON's objects too.

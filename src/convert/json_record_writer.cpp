@@ -37,10 +37,6 @@ void JsonRecordWriter::Open(const std::string& path, bool on_threads) {
   out_.Open(path, LineWriter::Mode::kEmpty);
   out_.WriteRaw("[");
   if (!on_threads) return;
-  for (Batch& batch : batches_) {
-    batch.records.Reserve(kBatchBytes + kBatchBytes / 4);  // with the record that fills it
-    batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
-  }
   // Signals go to the thread that runs the conversion, whose waits are made to hear them:
   // the threads started here inherit a mask that blocks them all.
   const SignalsBlockedHere blocked;
@@ -74,6 +70,13 @@ void JsonRecordWriter::Write(Record& record) {
     AwaitAllWritten();
     made_mode_.store(false, std::memory_order_relaxed);
     filling_ = handed_.load(std::memory_order_relaxed);
+  }
+  if (!reserved_) {  // only once records come: the workers may make all the objects
+    reserved_ = true;
+    for (Batch& batch : batches_) {
+      batch.records.Reserve(kBatchBytes + kBatchBytes / 4);  // with the record that fills it
+      batch.objects.bytes.Reserve(kBatchBytes + kBatchBytes / 2);
+    }
   }
   RecordBatch& records = BatchNumber(filling_).records;
   records.Add(record);

@@ -44,8 +44,9 @@ class JsonRecordWriter : public RecordWriter {
   static constexpr size_t kBatchBytes = size_t{64} << 10;
   static constexpr size_t kBatches = 6;
   /// Batches of objects made elsewhere (WriteMade) held at a time, each of one block of a
-  /// worker's.
-  static constexpr size_t kMadeBatches = 6;
+  /// worker's. The workers are slower than the writing, so a few do; each holds its
+  /// block's room, which more of them would keep in memory (six: 0.3 MiB more at peak).
+  static constexpr size_t kMadeBatches = 3;
   static constexpr size_t kMakers = 2;
 
   /// `input_files`: the mail the sort files were made from, named in an object's origin
@@ -160,6 +161,7 @@ class JsonRecordWriter : public RecordWriter {
   // With threads. Each counter is written by one thread (taken_ under mutex_) and looked
   // at by the others without a lock.
   std::array<Batch, kBatches> batches_;
+  bool reserved_ = false;  // the batches have their room
   std::array<MadeBatch, kMadeBatches> made_batches_;
   // The batches handed over are made ones (MadeBatch), not batches of records: changed
   // by the caller only once all those handed over are written, so that the batches of

@@ -328,7 +328,7 @@ void RunConverter(Screen& screen, const ConverterSetup& setup,
   ConverterFrame frame(screen, setup, also);
   JsonRecordWriter* const json = also != nullptr ? also->json_writer() : nullptr;
   const bool on_workers = ends_record != nullptr && (also == nullptr || json != nullptr) &&
-                          ConversionJobs::WorthIt(frame.sort_file_size()) &&
+                          ConversionJobs::WorthIt(frame.sort_file_size(), json != nullptr) &&
                           RunLineRulesOnWorkers(frame, setup, rules, ends_record, json);
   if (!on_workers) {
     Converter converter(frame);

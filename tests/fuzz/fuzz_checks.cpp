@@ -19,6 +19,7 @@
 #include "sorter/meal_master_collector.h"
 #include "sorter/rejects_file.h"
 #include "sorter/sort_files.h"
+#include "sorter/sort_jobs.h"
 #include "sorter/sort_phase.h"
 #include "sortfile/origin_log.h"
 #include "textfile/file_failure.h"
@@ -308,6 +309,13 @@ std::string CheckBothPhases(std::string_view data) {
     }
     // With -k a faulty recipe is set aside and its lines are read again.
     const bool keep_going = (choice & 0x20) != 0;
+    // On worker threads, in stretches of a few bytes, as a large file is sorted.
+    SortJobs::Use((choice & 0x80) != 0 ? SortStretches{.bytes = 1 + data.size() % 61,
+                                                       .least_file_bytes = 0,
+                                                       .read_buffer = 97,
+                                                       .most_held = 500,
+                                                       .most_past = 300}
+                                       : SortStretches{});
     RejectsFile rejects;
     if (keep_going) rejects.Create();
     std::optional<RecipeFault> fault;
