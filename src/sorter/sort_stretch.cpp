@@ -58,9 +58,7 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
       // stands, and a stretch begins there.
       if (reader_.position() >= plan.to + setup_.most_past && reader_.AtLineStart() &&
           (!setup_.keep_going || !held_back)) {
-        outcome.stopped = true;
-        outcome.stop = reader_.position();
-        outcome.lines = outcome.log.CountFromBegin(input.count());
+        outcome.StopAt(reader_.position(), outcome.log.CountFromBegin(input.count()));
         return;
       }
     }
@@ -84,9 +82,7 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
         outcome.begin = *at;
         outcome.log.Begin(input.count() - 1, input.line_no() - 1);
       } else if (at && plan.to != StretchPlan::kNone && *at >= plan.to && *at != outcome.begin) {
-        outcome.stopped = true;
-        outcome.stop = *at;
-        outcome.lines = outcome.log.CountFromBegin(input.count() - 1);
+        outcome.StopAt(*at, outcome.log.CountFromBegin(input.count() - 1));
         return;
       }
     }
@@ -106,9 +102,7 @@ void StretchSorter::Sort(const LineReader& file, const StretchPlan& plan, Stretc
           // Hardly a place to stop at: it stops right after this recipe's end line, where
           // the next line is read as between recipes, if it can; a stretch then begins there.
           if (!examine_current && reader_.AtLineStart()) {
-            outcome.stopped = true;
-            outcome.stop = reader_.position();
-            outcome.lines = outcome.log.CountFromBegin(input.count());
+            outcome.StopAt(reader_.position(), outcome.log.CountFromBegin(input.count()));
           }
           return;
         }

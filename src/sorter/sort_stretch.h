@@ -54,6 +54,12 @@ struct StretchOutcome {
   uint64_t reached = 0;  // where its reading stood when it ended
   StretchLog log;        // what it collected and the colours it set, in order
 
+  /// It stopped before the line at `at`, `lines_read` lines from its first on.
+  void StopAt(uint64_t at, int64_t lines_read) {
+    stopped = true;
+    stop = at;
+    lines = lines_read;
+  }
   void Reset() {
     begin = stop = kNone;
     stopped = false;
