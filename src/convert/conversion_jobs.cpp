@@ -4,6 +4,10 @@
 #include <chrono>
 #include <system_error>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "textfile/signals_blocked.h"
 #include "textfile/worker_thread.h"
 
@@ -39,9 +43,12 @@ void ConversionJob::BlockMayBeFull() {
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
   // Held back while the caller is busy with the jobs before this one.
-  if (made_bytes_ > ConversionJobs::kMostHeld) {
+  const auto free_to_go = [&] {
+    return cancelled_ || (made_bytes_ <= ConversionJobs::kMostHeld && !jobs_->HoldsTooMuch(*this));
+  };
+  if (!free_to_go()) {
     ++jobs_->workers_held_;
-    jobs_->held_.wait(lock, [&] { return made_bytes_ <= ConversionJobs::kMostHeld || cancelled_; });
+    jobs_->held_.wait(lock, free_to_go);
     --jobs_->workers_held_;
     if (cancelled_) throw Cancelled{};
   }
@@ -61,6 +68,7 @@ void ConversionJob::Finish(uint64_t stop, int64_t lines) {
 ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects)
     : file_size_(file_size),
       stretch_bytes_(with_objects ? stretches_.bytes / 2 : stretches_.bytes),
+      with_objects_(with_objects),
       run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
@@ -82,6 +90,24 @@ ConversionJobs::~ConversionJobs() {
   }
   work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (!with_objects_) return;
+  // The blocks of objects are let go, and the room they took is given back to the system:
+  // memory freed by one thread is only used again by the threads that share its arena, and
+  // the next sort file's threads need not be those, nor share it the same way.
+  free_.clear();
+  blocks_.clear();
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+bool ConversionJobs::HoldsTooMuch(const ConversionJob& job) const {
+  if (!with_objects_ || &job == &slots_[head_]) return false;
+  size_t held = 0;
+  for (const ConversionJob& other : slots_) {
+    if (other.state_ != ConversionJob::State::kFree) held += other.made_bytes_;
+  }
+  return held > kMostHeldInAllWithObjects;
 }
 
 MadeBlock* ConversionJobs::FreeBlock() {
@@ -95,6 +121,8 @@ MadeBlock* ConversionJobs::FreeBlock() {
   }
   // The caller may have taken the storage, and left a buffer of less or none.
   block->pieces.bytes.Reserve(kBlockBytes + kBlockBytes / 2);
+  // Room for the objects at once, rather than grown step by step and left behind in parts.
+  if (with_objects_) block->objects.bytes.Reserve(kBlockBytes * 2);
   return block;
 }
 
@@ -260,6 +288,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
+      if (workers_held_ > 0) held_.notify_all();  // the next job's worker waits for nobody
       PlanNext();
       continue;
     }
@@ -279,7 +308,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       MadeBlock* block = job.made_.front();
       job.made_.pop_front();
       job.made_bytes_ -= block->size();
-      if (workers_held_ > 0 && job.made_bytes_ <= kMostHeld) held_.notify_all();
+      if (workers_held_ > 0) held_.notify_all();
       lock.unlock();
       take(*block, lines_done);
       lock.lock();
@@ -290,6 +319,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
     lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
     head_ = (head_ + 1) % kSlots;
+    if (workers_held_ > 0) held_.notify_all();      // the next job's worker waits for nobody
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }

@@ -121,6 +121,10 @@ class ConversionJobs {
   static constexpr size_t kBlockBytes = size_t{32} << 10;
   /// Bytes of made blocks a job may hold before its worker waits for the caller.
   static constexpr size_t kMostHeld = size_t{256} << 10;
+  /// Bytes of made blocks that the jobs after the one the caller takes from may hold in all
+  /// before their workers wait, where the blocks hold objects too: those blocks are most of
+  /// what such a run holds in memory.
+  static constexpr size_t kMostHeldInAllWithObjects = size_t{384} << 10;
   /// Workers: the writing of the import file keeps pace with about three, and so does
   /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
   /// in each other's way on a machine whose cores are busy, and take more memory.
@@ -173,6 +177,9 @@ class ConversionJobs {
   template <class Ready>
   void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, bool& sleeping,
              Ready ready, const std::function<void()>* waiting);
+  /// Whether the worker of `job` is to wait for the caller to take blocks of the jobs
+  /// before it (under mutex_).
+  bool HoldsTooMuch(const ConversionJob& job) const;
   MadeBlock* FreeBlock();  // under mutex_
   void GiveBack(MadeBlock* block);
 
@@ -180,6 +187,7 @@ class ConversionJobs {
 
   const uint64_t file_size_;
   const uint64_t stretch_bytes_;  // of sort file a job is planned to convert
+  const bool with_objects_;
   RunJob run_;
   std::array<ConversionJob, kSlots> slots_;
   size_t head_ = 0;          // the slot the caller takes from

@@ -129,24 +129,29 @@ void JsonRecordWriter::AwaitAllWritten() {
   if (failed_.load(std::memory_order_acquire)) ThrowFailure();
 }
 
-void JsonRecordWriter::WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
+void JsonRecordWriter::WriteWithOrigins(PieceBlock& bodies, std::span<const int64_t> lines,
                                         std::span<const std::optional<InputPlace>> places,
                                         std::string_view sort_file, int64_t lines_before,
                                         bool first) {
-  const std::string_view bytes = bodies.bytes.bytes();
+  // The bodies are written from where they were made; the file takes their storage.
+  const std::string_view bytes = out_.TakeStorage(&bodies.bytes);
+  struct Emptied {
+    PieceBlock& block;
+    ~Emptied() { block.ends.clear(); }  // also when a write fails
+  } emptied{bodies};
   size_t begin = 0;
   for (size_t i = 0; i < bodies.ends.size(); ++i) {
     tail_.Clear();
     objects_->MakeTail(sort_file, StartLine(lines_before, lines[i]), places[i], &tail_);
     out_.AddBytesToPiece(first && i == 0 ? "\n" : ",\n");
-    out_.AddBytesToPiece(bytes.substr(begin, bodies.ends[i] - begin));
+    out_.AddTakenToPiece(bytes.substr(begin, bodies.ends[i] - begin));
     out_.AddBytesToPiece(tail_.bytes.bytes());
     out_.EndPiece();
     begin = bodies.ends[i];
   }
 }
 
-void JsonRecordWriter::WriteMadeBatch(const MadeBatch& batch, uint64_t number) {
+void JsonRecordWriter::WriteMadeBatch(MadeBatch& batch, uint64_t number) {
   // The makers ask no origins meanwhile (see made_mode_).
   made_places_.clear();
   for (const int64_t line : batch.lines) {

@@ -118,8 +118,8 @@ class JsonRecordWriter : public RecordWriter {
   /// Waits until every batch handed over is written, or a failure is known.
   void AwaitAllWritten();
   /// Writes objects made elsewhere, each after `first` or the comma before it and with
-  /// its origin.
-  void WriteWithOrigins(const PieceBlock& bodies, std::span<const int64_t> lines,
+  /// its origin. The file takes the bodies' storage, leaving `bodies` empty.
+  void WriteWithOrigins(PieceBlock& bodies, std::span<const int64_t> lines,
                         std::span<const std::optional<InputPlace>> places,
                         std::string_view sort_file, int64_t lines_before, bool first);
   /// Waits until every batch handed over is written. Throws a failure met on the way.
@@ -129,7 +129,7 @@ class JsonRecordWriter : public RecordWriter {
   void MakeObjects(Maker& maker);
   void WriteObjects();
   /// Writes a batch of objects made elsewhere, the `number`th batch, with their origins.
-  void WriteMadeBatch(const MadeBatch& batch, uint64_t number);
+  void WriteMadeBatch(MadeBatch& batch, uint64_t number);
   Batch& BatchNumber(uint64_t number) { return batches_[number % kBatches]; }
   /// Threads that sleep until one kind of change: the makers until a batch is handed
   /// to them, the others until one is made or written.

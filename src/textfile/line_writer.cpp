@@ -75,8 +75,8 @@ void LineWriter::Open(const std::string& path, Mode mode) {
     ++open_behind_;
   }
   pieces_written_ = 0;
-  in_place_.clear();
-  in_place_bytes_ = 0;
+  parts_.clear();
+  parted_bytes_ = own_parted_ = 0;
   pending_.Clear();
   pending_.Reserve(kFlushAt + kPieceRoom);
   ends_.clear();
@@ -116,47 +116,105 @@ void LineWriter::TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, siz
   if (given == nullptr) given = &none;
   *given = 0;
   if (ends.empty()) return;
-  WriteBehind* thread = WriteBehind::IfStarted();
-  taken_.push_back(std::move(*bytes));
-  *bytes = thread != nullptr ? thread->SpareBuffer() : ByteBuffer();
-  const std::string_view pieces = taken_.back().bytes();
+  const std::string_view pieces = TakeStorage(bytes);
   size_t begin = 0;
   for (const size_t end : ends) {
-    const std::string_view piece = pieces.substr(begin, end - begin);
+    AddTakenToPiece(pieces.substr(begin, end - begin));
     begin = end;
-    if (!pending_.empty()) {  // after bytes of the writer's own, which it copied
-      AddBytesToPiece(piece);
-      EndPiece();
-      ++*given;
-      continue;
-    }
-    // As EndPiece, the piece being added to those that stand where they were made.
-    if (pending_size() + piece.size() > kFlushAt) FlushFull();
-    AddInPlace(piece);
-    ends_.push_back(pending_size());
-    if (piece.size() >= kFlushAt) FlushFull();
+    EndPiece();
     ++*given;
   }
 }
 
-void LineWriter::AddInPlace(std::string_view piece) {
-  char* start = const_cast<char*>(piece.data());
-  if (!in_place_.empty() &&
-      static_cast<char*>(in_place_.back().iov_base) + in_place_.back().iov_len == start) {
-    in_place_.back().iov_len += piece.size();  // pieces made one after another
+std::string_view LineWriter::TakeStorage(ByteBuffer* bytes) {
+  taken_.push_back(std::move(*bytes));
+  *bytes = SpareBuffer();
+  return taken_.back().bytes();
+}
+
+void LineWriter::AddTakenToPiece(std::string_view bytes) {
+  if (bytes.empty()) return;
+  CloseOwnPart();
+  if (!parts_.empty() && parts_.back().taken != nullptr &&
+      parts_.back().taken + parts_.back().size == bytes.data()) {
+    parts_.back().size += bytes.size();  // made one after another
   } else {
-    in_place_.push_back({start, piece.size()});
+    parts_.push_back({bytes.data(), 0, bytes.size()});
   }
-  in_place_bytes_ += piece.size();
+  parted_bytes_ += bytes.size();
+}
+
+void LineWriter::CloseOwnPart() {
+  if (pending_.size() == own_parted_) return;
+  const size_t size = pending_.size() - own_parted_;
+  parts_.push_back({nullptr, own_parted_, size});
+  parted_bytes_ += size;
+  own_parted_ = pending_.size();
+}
+
+size_t LineWriter::GatherUpTo(size_t whole, std::vector<iovec>* out) const {
+  const char* own_bytes = pending_.bytes().data();
+  size_t left = whole;
+  size_t own = 0;
+  for (const Part& part : parts_) {
+    if (left == 0) break;
+    const size_t size = std::min(left, part.size);
+    const char* at = part.taken != nullptr ? part.taken : own_bytes + part.own_begin;
+    if (part.taken == nullptr) own += size;
+    out->push_back({const_cast<char*>(at), size});
+    left -= size;
+  }
+  if (left > 0) {  // in the own bytes after the parts
+    out->push_back({const_cast<char*>(own_bytes + own_parted_), left});
+    own += left;
+  }
+  return own;
+}
+
+void LineWriter::DropUpTo(size_t whole, size_t own) {
+  size_t left = whole;
+  size_t dropped = 0;
+  while (dropped < parts_.size() && left >= parts_[dropped].size) left -= parts_[dropped++].size;
+  parts_.erase(parts_.begin(), parts_.begin() + static_cast<ptrdiff_t>(dropped));
+  if (left > 0 && !parts_.empty()) {  // a part written in part
+    Part& part = parts_.front();
+    if (part.taken != nullptr) {
+      part.taken += left;
+    } else {
+      part.own_begin += left;
+    }
+    part.size -= left;
+  }
+  parted_bytes_ = 0;
+  for (Part& part : parts_) {
+    if (part.taken == nullptr) part.own_begin -= own;
+    parted_bytes_ += part.size;
+  }
+  own_parted_ = own_parted_ > own ? own_parted_ - own : 0;
+}
+
+void LineWriter::DropAll() {
+  parts_.clear();
+  parted_bytes_ = own_parted_ = 0;
+  pending_.Clear();
+  ends_.clear();
+  ReleaseTaken(false);
 }
 
 void LineWriter::ReleaseTaken(bool but_the_last) {
   const size_t keep = but_the_last && !taken_.empty() ? 1 : 0;
-  WriteBehind* thread = WriteBehind::IfStarted();
-  for (size_t i = 0; i + keep < taken_.size(); ++i) {
-    if (thread != nullptr) thread->KeepSpare(std::move(taken_[i]));
-  }
+  for (size_t i = 0; i + keep < taken_.size(); ++i) KeepSpare(std::move(taken_[i]));
   taken_.erase(taken_.begin(), taken_.end() - static_cast<ptrdiff_t>(keep));
+}
+
+ByteBuffer LineWriter::SpareBuffer() {
+  WriteBehind* thread = behind_ ? WriteBehind::IfStarted() : nullptr;
+  return thread != nullptr ? thread->SpareBuffer() : ByteBuffer();
+}
+
+void LineWriter::KeepSpare(ByteBuffer&& buffer) {
+  WriteBehind* thread = behind_ ? WriteBehind::IfStarted() : nullptr;
+  if (thread != nullptr) thread->KeepSpare(std::move(buffer));
 }
 
 void LineWriter::FlushFull() {
@@ -167,21 +225,20 @@ void LineWriter::FlushFull() {
   WriteBehind::Job* failed = nullptr;
   WriteBehind::Job* job = thread->NextJob(&failed);
   if (failed != nullptr) failed->writer->TakeFailedWrite(*failed);
-  job->parts.swap(in_place_);  // the pieces that stand where they were made come first
-  in_place_.clear();
-  const size_t own = whole - in_place_bytes_;
-  in_place_bytes_ = 0;
+  job->parts.clear();
+  const size_t own = GatherUpTo(whole, &job->parts);
   if (own > 0) {
-    // The job takes the buffer, and the piece being built moves to the job's former
-    // storage, copied there first: nothing is lost should the storage be wanting.
+    // The job takes the buffer, where its parts point, and the own bytes of the piece being
+    // built move to the job's former storage, copied there first: nothing is lost should
+    // the storage be wanting.
     const std::string_view building = pending_.bytes().substr(own);
     job->bytes.Clear();
     job->bytes.Reserve(std::max(kFlushAt + kPieceRoom, building.size()));
     job->bytes.Append(building);
     std::swap(job->bytes, pending_);
     job->bytes.Truncate(own);
-    job->parts.push_back({const_cast<char*>(job->bytes.bytes().data()), own});
   }
+  DropUpTo(whole, own);
   // The storage taken goes with the write, which then is the last to read it.
   if (taken_.size() > 1) {
     for (size_t i = 0; i + 1 < taken_.size(); ++i) job->held.push_back(std::move(taken_[i]));
@@ -220,23 +277,18 @@ void LineWriter::Flush() {
   if (behind_) WaitForWriteBehind();
   const size_t whole = ends_.empty() ? 0 : ends_.back();
   if (fd_ < 0 || whole == 0) return;
-  const size_t own = whole - in_place_bytes_;
+  gathered_.clear();
+  const size_t own = GatherUpTo(whole, &gathered_);
   try {
-    if (own > 0) in_place_.push_back({const_cast<char*>(pending_.bytes().data()), own});
-    WriteAll(in_place_, ends_);
+    WriteAll(gathered_, ends_);
   } catch (const FileFailure&) {
-    in_place_.clear();  // reported once; no later write may add to a file already short
-    in_place_bytes_ = 0;
-    pending_.Clear();
-    ends_.clear();
-    ReleaseTaken(false);
+    DropAll();  // reported once; no later write may add to a file already short
     throw;
   }
-  in_place_.clear();
-  in_place_bytes_ = 0;
+  DropUpTo(whole, own);
   pending_.DropFront(own);  // a piece being built moves to the front
   ends_.clear();
-  ReleaseTaken(true);  // the pieces still to come from the last may stand in it
+  ReleaseTaken(true);  // bytes still to come may stand in the last
 }
 
 void LineWriter::Close() {
@@ -247,13 +299,11 @@ void LineWriter::Close() {
   } catch (const FileFailure&) {
     fd_ = -1;
     close(fd);
-    ReleaseTaken(false);
     LeaveWritingBehind();
     throw;
   }
   fd_ = -1;
-  pending_.Clear();  // a piece never ended
-  ReleaseTaken(false);
+  DropAll();  // a piece never ended
   LeaveWritingBehind();
   // Linux frees the descriptor even when close is interrupted, so EINTR is no failure.
   if (close(fd) != 0 && errno != EINTR) throw FailureFor(errno, path_);
@@ -304,11 +354,7 @@ void LineWriter::TakeFailedWrite(const WriteBehind::Job& failed) {
   // back to the last whole piece, nothing of them stays.
   WriteBehind::IfStarted()->Drain();
   [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(kept_));
-  in_place_.clear();  // what was added since is not written either
-  in_place_bytes_ = 0;
-  pending_.Clear();
-  ends_.clear();
-  ReleaseTaken(false);
+  DropAll();  // what was added since is not written either
   throw failure;
 }
 

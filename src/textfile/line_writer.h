@@ -52,12 +52,19 @@ class LineWriter {
   void EndPiece();
   /// Whole pieces made elsewhere, one after another in `*bytes` and ending at the offsets
   /// `ends`: the file gets them in the same writes as had each been added and ended in
-  /// turn. The writer takes the storage and writes the pieces from where they stand, so
-  /// they are not copied once more; `*bytes` is left empty, with storage of a buffer
-  /// written before when there is one. No piece may be open. With `given`, counts there
-  /// the pieces given to the file so far: when a write fails, those before the piece it
-  /// failed at, as where each piece is added and ended in turn.
+  /// turn. The writer takes the storage (TakeStorage) and writes the pieces from where they
+  /// stand, so they are not copied once more. No piece may be open. With `given`, counts
+  /// there the pieces given to the file so far: when a write fails, those before the piece
+  /// it failed at, as where each piece is added and ended in turn.
   void TakePieces(ByteBuffer* bytes, std::span<const size_t> ends, size_t* given = nullptr);
+  /// Takes the storage of `*bytes`, whose bytes parts of pieces may then stand in
+  /// (AddTakenToPiece) until they are written, and returns them; `*bytes` is left empty,
+  /// with storage of a buffer written before when the writer writes behind and there is one.
+  std::string_view TakeStorage(ByteBuffer* bytes);
+  /// Bytes that stand in the storage taken last (TakeStorage), added to the piece being
+  /// built where they stand rather than copied: the file gets what AddBytesToPiece would
+  /// give it. Every part of a piece taken so stands in that same storage.
+  void AddTakenToPiece(std::string_view bytes);
   /// Writes the whole pieces; a piece being built stays.
   void Flush();
   /// Flushes and closes; a piece never ended is not written. Throws FileFailure. Closing
@@ -79,14 +86,34 @@ class LineWriter {
   unsigned long long pieces_written() const { return pieces_written_; }
 
  private:
+  /// A stretch of the bytes not yet handed to write(2): in storage taken, or the writer's
+  /// own bytes from `own_begin` on.
+  struct Part {
+    const char* taken = nullptr;  // null: the writer's own bytes
+    size_t own_begin = 0;
+    size_t size = 0;
+  };
   /// Bytes of whole pieces and of the piece being built, not yet handed to write(2).
-  size_t pending_size() const { return in_place_bytes_ + pending_.size(); }
-  /// Adds a piece that stands in the storage taken last to those written from where they
-  /// stand.
-  void AddInPlace(std::string_view piece);
+  size_t pending_size() const { return parted_bytes_ + pending_.size() - own_parted_; }
+  /// Makes the own bytes added since the last part a part of their own, so that a part in
+  /// storage taken may follow them.
+  void CloseOwnPart();
+  /// Adds the parts that hold the first `whole` bytes to `out`; returns how many of those
+  /// bytes are the writer's own, which are its first.
+  size_t GatherUpTo(size_t whole, std::vector<iovec>* out) const;
+  /// Drops the first `whole` bytes from the parts, `own` of them the writer's own, once
+  /// they are written or handed over; the writer's bytes are moved by the caller.
+  void DropUpTo(size_t whole, size_t own);
+  /// Forgets every byte not yet handed to write(2), and lets go of the storage taken.
+  void DropAll();
   /// Lets go of the storage taken, maybe but the last, once no write still to make or
-  /// under way reads from it.
+  /// under way reads from it: the bytes of a piece still being built stand in the last.
   void ReleaseTaken(bool but_the_last);
+  /// A buffer written before to fill again, or a new one; and one whose bytes are written.
+  /// Those of the write-behind thread, which a writer that writes behind shares with it;
+  /// a writer that does not may be used on another thread, and lets its buffers go.
+  ByteBuffer SpareBuffer();
+  void KeepSpare(ByteBuffer&& buffer);
   /// Hands all of `parts` to writev(2); whole pieces end at the offsets `ends`. On a
   /// failure cuts the file back to the last whole piece and throws FileFailure.
   void WriteAll(std::span<iovec> parts, std::span<const size_t> ends);
@@ -107,16 +134,19 @@ class LineWriter {
   std::string path_;
   unsigned long long kept_ = 0;  // file length after the last whole piece written
   unsigned long long pieces_written_ = 0;
-  // Bytes not yet handed to write(2), in order: whole pieces that stand in storage taken by
-  // TakePieces, then the writer's own bytes (whole pieces, then the piece being built).
-  std::vector<iovec> in_place_;  // the pieces written from where they stand
-  size_t in_place_bytes_ = 0;    // their bytes
-  ByteBuffer pending_;           // the writer's own bytes
-  std::vector<size_t> ends_;     // where each whole piece ends, from the first byte
-  // Storage TakePieces took, that pieces not yet written may stand in. A write handed
-  // over takes along all of it but the last taken, in which pieces still to come may
-  // stand: a later write, done after it, or the end of the file then lets go of that.
+  // Bytes not yet handed to write(2), in order: the parts, then the writer's own bytes
+  // after those in parts (those of a writer that takes no storage, all of them).
+  std::vector<Part> parts_;
+  size_t parted_bytes_ = 0;   // bytes of parts_
+  size_t own_parted_ = 0;     // the writer's own bytes in parts_: the first of pending_
+  ByteBuffer pending_;        // the writer's own bytes
+  std::vector<size_t> ends_;  // where each whole piece ends, from the first byte
+  // Storage TakeStorage took, that parts not yet written may stand in. A write handed
+  // over takes along all of it but the last taken, in which the piece being built and
+  // those still to come may stand: a later write, done after it, or the end of the file
+  // then lets go of that.
   std::vector<ByteBuffer> taken_;
+  std::vector<iovec> gathered_;        // the parts of a write made on the spot
   bool behind_ = false;                // see SetWritesBehind
   bool under_quota_ = false;           // a disk quota may apply to the file open
   bool writing_behind_ = false;        // the file open is counted in open_behind_

@@ -137,16 +137,24 @@ TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
 }
 
 TEST(JsonRecordWriter, AFullDiskOnThreadsIsToldAndLeavesWhatItLeavesAlone) {
-  for (rlim_t limit : {rlim_t{1}, rlim_t{300'000}, rlim_t{2'000'000}}) {
-    Outcome alone, threads, made;
+  // Just below and past every write of the file, and a few odd sizes.
+  constexpr rlim_t kWrite = 256 << 10;
+  const size_t size = WriteRecipes(3000, false).file.size();
+  std::vector<rlim_t> limits = {1, 300'000, 2'000'000};
+  for (rlim_t at = kWrite; at < size; at += kWrite) limits.insert(limits.end(), {at - 1, at + 1});
+  for (const rlim_t limit : limits) {
+    Outcome alone, threads, made, made_alone;
     {
       const FileSizeLimit full(limit);
       alone = WriteRecipes(3000, false);
       threads = WriteRecipes(3000, true);
       made = WriteRecipes(3000, true, true, 400);
+      made_alone = WriteRecipes(3000, false, true, 5);
     }
     EXPECT_EQ("Disk full", made.failure) << limit;
     EXPECT_TRUE(alone.file == made.file) << limit;
+    EXPECT_EQ("Disk full", made_alone.failure) << limit;
+    EXPECT_TRUE(alone.file == made_alone.file) << limit;
     EXPECT_EQ("Disk full", alone.failure) << limit;
     EXPECT_EQ("Disk full", threads.failure) << limit;
     // The same writes meet the same limit: whole objects, cut back alike.

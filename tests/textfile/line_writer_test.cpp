@@ -362,10 +362,20 @@ std::vector<size_t> PieceSizes(int step) {
   return sizes;
 }
 
+// How the pieces of a block reach the writer.
+enum class Given {
+  kCopied,        // each added and ended in turn
+  kTaken,         // the block taken whole (TakePieces)
+  kFramedCopied,  // each between bytes of the writer's own, all added
+  kFramedTaken,   // the same, the block's bytes taken and added where they stand
+};
+
 // Blocks of pieces (see PieceSizes), now and then a line of the writer's own between
 // two blocks, some 8 MB in all, under a file-size limit of `limit`. Each block is made in
-// the same storage, which the writer may have taken.
-BlocksOutcome WriteBlocks(bool taken, bool behind, rlim_t limit) {
+// the same storage, which the writer may have taken. Framed, each piece is given as some
+// bytes of the writer's own (none now and then), the first part of the block's piece,
+// more bytes of its own, the rest of the piece, and a last few bytes of its own.
+BlocksOutcome WriteBlocks(Given given, bool behind, rlim_t limit) {
   ScratchDir dir;
   BlocksOutcome outcome;
   {
@@ -387,15 +397,33 @@ BlocksOutcome WriteBlocks(bool taken, bool behind, rlim_t limit) {
           block.Append(piece);
           ends.push_back(block.size());
         }
-        if (taken) {
+        if (given == Given::kTaken) {
           out.TakePieces(&block, ends);
           EXPECT_TRUE(block.empty());
         } else {
+          const bool framed = given != Given::kCopied;
+          const bool taken = given == Given::kFramedTaken;
+          const std::string_view pieces = taken ? out.TakeStorage(&block) : block.bytes();
           size_t begin = 0;
-          for (size_t end : ends) {
-            out.AddBytesToPiece(block.bytes().substr(begin, end - begin));
+          for (size_t p = 0; p < ends.size(); ++p) {
+            const std::string_view piece = pieces.substr(begin, ends[p] - begin);
+            begin = ends[p];
+            if (!framed) {
+              out.AddBytesToPiece(piece);
+              out.EndPiece();
+              continue;
+            }
+            const std::string own = std::string(size_t(step + p) % 4 == 0 ? 0 : 1 + p % 9, '<');
+            const size_t cut = piece.size() * (step % 3) / 3;
+            const auto add = [&](std::string_view part) {
+              taken ? out.AddTakenToPiece(part) : out.AddBytesToPiece(part);
+            };
+            out.AddBytesToPiece(own);
+            add(piece.substr(0, cut));
+            out.AddBytesToPiece(step % 2 ? "|" : "");
+            add(piece.substr(cut));
+            out.AddBytesToPiece(own.empty() ? ">" : own);
             out.EndPiece();
-            begin = end;
           }
         }
         if (step % 9 == 4) out.WriteLine("a line of its own " + std::to_string(step));
@@ -419,13 +447,13 @@ TEST(LineWriter, PiecesTakenAreWrittenAsIfCopied) {
   for (rlim_t limit : {rlim_t{100}, 3 * kBuffer + 77, 9 * kBuffer / 2, rlim_t{2000000},
                        rlim_t{5000000}, rlim_t{64} << 20}) {
     SCOPED_TRACE(limit);
-    const BlocksOutcome copied = WriteBlocks(false, false, limit);
+    const BlocksOutcome copied = WriteBlocks(Given::kCopied, false, limit);
     for (const bool behind : {false, true}) {
       SCOPED_TRACE(behind ? "behind" : "on the spot");
-      for (const bool taken : {false, true}) {
-        if (!taken && !behind) continue;
-        SCOPED_TRACE(taken ? "taken" : "copied");
-        const BlocksOutcome outcome = WriteBlocks(taken, behind, limit);
+      for (const Given given : {Given::kCopied, Given::kTaken}) {
+        if (given == Given::kCopied && !behind) continue;
+        SCOPED_TRACE(given == Given::kTaken ? "taken" : "copied");
+        const BlocksOutcome outcome = WriteBlocks(given, behind, limit);
         EXPECT_EQ(copied.failed_at, outcome.failed_at);
         EXPECT_EQ(copied.report, outcome.report);
         EXPECT_EQ(copied.counts, outcome.counts);
@@ -436,6 +464,32 @@ TEST(LineWriter, PiecesTakenAreWrittenAsIfCopied) {
     failed_at.insert(copied.failed_at);
   }
   EXPECT_EQ(6u, failed_at.size());
+}
+
+TEST(LineWriter, PartsTakenAmongBytesOfItsOwnAreWrittenAsIfCopied) {
+  constexpr rlim_t kBuffer = 256 << 10;
+  // Just below and past every write a copied run makes, up to past the file's end.
+  const BlocksOutcome whole = WriteBlocks(Given::kFramedCopied, false, rlim_t{64} << 20);
+  ASSERT_EQ(-1, whole.failed_at);
+  std::vector<rlim_t> limits = {1, 100};
+  for (rlim_t at = kBuffer; at < whole.file.size() + kBuffer; at += kBuffer) {
+    limits.insert(limits.end(), {at - 1, at + 1000});
+  }
+  std::set<int> failed_at;
+  for (const rlim_t limit : limits) {
+    SCOPED_TRACE(limit);
+    const BlocksOutcome copied = WriteBlocks(Given::kFramedCopied, false, limit);
+    for (const bool behind : {false, true}) {
+      SCOPED_TRACE(behind ? "behind" : "on the spot");
+      const BlocksOutcome taken = WriteBlocks(Given::kFramedTaken, behind, limit);
+      EXPECT_EQ(copied.failed_at, taken.failed_at);
+      EXPECT_EQ(copied.report, taken.report);
+      EXPECT_EQ(copied.counts, taken.counts);
+      EXPECT_TRUE(copied.file == taken.file) << copied.file.size() << " vs " << taken.file.size();
+    }
+    failed_at.insert(copied.failed_at);
+  }
+  EXPECT_GT(failed_at.size(), limits.size() / 4);  // the limits are met in many blocks
 }
 
 TEST(IdentifyFile, TellsWhetherTwoNamesAreOneFile) {
