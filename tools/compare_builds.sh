@@ -21,8 +21,8 @@
 # --fsize) fills the disk at that kind's sort file or, where the output outgrows it, at its
 # import file; the swaps themselves fill it at the largest sort files or at MM2QBOUT, also
 # with --json and -k, and MM2QBOUT is also appended to after what it held, also with
-# --json; the LF swaps fill it with --lf --mmmmm, and the records larger than a buffer fill
-# it too. (Under --json the import files and screens may show a few batches of records
+# --json; under --json RECIPES.JSON fills it at each of its writes past the other files;
+# the LF swaps fill it with --lf --mmmmm, and the records larger than a buffer fill it too. (Under --json the import files and screens may show a few batches of records
 # more; see run_case.) The limits fall just below and past every 256 KiB a file is written
 # in, and on a few odd sizes. As root, and where tmpfs can be mounted, the swaps also run in
 # small tmpfs folders that fill up (SKIP_TMPFS=1 leaves that out).
@@ -242,6 +242,18 @@ if [[ ${FULL_DISK:-$(( $# == 0 ))} == 1 ]]; then
   for ((at = 1000; at < largest; at += step)); do
     cases+=("$i 0,0,0 --json $(($(stat -c %s "$held") + at)) $held")
   done
+  # Under --json, RECIPES.JSON filling the disk just below and past each of its writes
+  # after every other file has got all it gets.
+  mkdir -p "$work/json"
+  (cd "$work/json" && cp "$swaps" MAIL.TXT && printf '0,0,0\r\n' >DRUV.CFG &&
+   "$old" --json MAIL.TXT </dev/null >/dev/null 2>&1 || true)
+  if [[ -s $work/json/RECIPES.JSON ]]; then
+    json_size=$(stat -c %s "$work/json/RECIPES.JSON")
+    for ((at = (largest / step + 1) * step; at < json_size + step; at += step)); do
+      cases+=("$i 0,0,0 --json $((at - 1)) -" "$i 0,0,0 --json $((at + 1000)) -")
+    done
+  fi
+  rm -rf "$work/json"
   # The records larger than a writer's buffer at every other limit up to past its
   # MM2QBOUT (some 5.8 MB).
   for i in "${!inputs[@]}"; do
