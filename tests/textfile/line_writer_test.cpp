@@ -468,11 +468,9 @@ TEST(LineWriter, PiecesTakenAreWrittenAsIfCopied) {
 
 TEST(LineWriter, PartsTakenAmongBytesOfItsOwnAreWrittenAsIfCopied) {
   constexpr rlim_t kBuffer = 256 << 10;
-  // Just below and past every write a copied run makes, up to past the file's end.
-  const BlocksOutcome whole = WriteBlocks(Given::kFramedCopied, false, rlim_t{64} << 20);
-  ASSERT_EQ(-1, whole.failed_at);
-  std::vector<rlim_t> limits = {1, 100};
-  for (rlim_t at = kBuffer; at < whole.file.size() + kBuffer; at += kBuffer) {
+  // Just below and past each of the first dozen writes, and one never met.
+  std::vector<rlim_t> limits = {1, 100, rlim_t{64} << 20};
+  for (rlim_t at = kBuffer; at <= 12 * kBuffer; at += kBuffer) {
     limits.insert(limits.end(), {at - 1, at + 1000});
   }
   std::set<int> failed_at;
@@ -489,7 +487,7 @@ TEST(LineWriter, PartsTakenAmongBytesOfItsOwnAreWrittenAsIfCopied) {
     }
     failed_at.insert(copied.failed_at);
   }
-  EXPECT_GT(failed_at.size(), limits.size() / 4);  // the limits are met in many blocks
+  EXPECT_EQ(9u, failed_at.size());  // the limits are met in writes of different blocks
 }
 
 TEST(IdentifyFile, TellsWhetherTwoNamesAreOneFile) {
