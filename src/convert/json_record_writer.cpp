@@ -277,7 +277,9 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         makers_asleep_);
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t number = taken_.load(std::memory_order_relaxed);
-    if (number == handed_.load(std::memory_order_acquire)) {
+    // Past what is handed over: a batch made elsewhere, counted as taken before it is
+    // handed over (HandOverMade), and no batch of records to make.
+    if (number >= handed_.load(std::memory_order_acquire)) {
       if (quit_.load(std::memory_order_acquire)) return;
       continue;  // the other maker took it
     }

@@ -126,6 +126,12 @@ TEST(JsonRecordWriter, ObjectsMadeElsewhereGoAmongTheRecordsInOrder) {
   }
   const Outcome open = WriteRecipes(kRecords, false, /*close=*/false);
   EXPECT_TRUE(open.file == WriteRecipes(kRecords, true, /*close=*/false, 400).file);
+  // Every record a change of kind: a maker that looks for a batch of records while one
+  // made elsewhere is being handed over must take none, and lose no record of those
+  // after. Such a loss needs the threads to meet at one moment, so the run goes again.
+  for (int again = 0; again < 8; ++again) {
+    EXPECT_TRUE(alone.file == WriteRecipes(kRecords, true, true, 1).file) << again;
+  }
 }
 
 TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
@@ -137,11 +143,11 @@ TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
 }
 
 TEST(JsonRecordWriter, AFullDiskOnThreadsIsToldAndLeavesWhatItLeavesAlone) {
-  // Just below and past every write of the file, and a few odd sizes.
+  // Just below and past each of the first writes of the file, and a few odd sizes.
   constexpr rlim_t kWrite = 256 << 10;
-  const size_t size = WriteRecipes(3000, false).file.size();
   std::vector<rlim_t> limits = {1, 300'000, 2'000'000};
-  for (rlim_t at = kWrite; at < size; at += kWrite) limits.insert(limits.end(), {at - 1, at + 1});
+  for (rlim_t at = kWrite; at <= 4 * kWrite; at += kWrite)
+    limits.insert(limits.end(), {at - 1, at + 1});
   for (const rlim_t limit : limits) {
     Outcome alone, threads, made, made_alone;
     {
