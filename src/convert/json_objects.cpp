@@ -127,10 +127,22 @@ char* JsonObjects::PutBody(char* out, Record& record) {
     out = PutString(out, record.yield());
   }
   out = Put(out, R"(,"recipeIngredient":[)");
+  // Most ingredient lists need no escape at all: told so by one look at all the entries,
+  // they are copied as they stand.
+  const bool plain = IsPlainJsonText(record.all_entries());
   bool first_entry = true;
   for (const Record::Span ingredient : record.ingredients()) {
-    if (!first_entry) out = Put(out, ",");
-    out = PutString(out, record.entry(ingredient));
+    const std::string_view text = record.entry(ingredient);
+    if (plain) {
+      out = Room(out, text.size() + 3);
+      if (!first_entry) *out++ = ',';
+      *out++ = '"';
+      out = Copy(out, text);
+      *out++ = '"';
+    } else {
+      if (!first_entry) out = Put(out, ",");
+      out = PutString(out, text);
+    }
     first_entry = false;
   }
   out = Put(out, "]");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/free_form_ingredients.h"
 #include "textfile/line_text.h"
 
 namespace druv {
@@ -66,6 +67,35 @@ TEST(JsonObjects, JoinedKeywordsAreTheJoinedTextEscaped) {
       AppendJsonText(joined, utf8, &want);
       want += R"(",)";
       EXPECT_NE(std::string::npos, object.find(want)) << object;
+    }
+  }
+}
+
+// Entries that need no escape are copied as they stand, told by one look at all of them:
+// one that needs an escape, wherever it stands, has every entry escaped as it must be.
+TEST(JsonObjects, IngredientsAreEscapedWhereOneNeedsIt) {
+  const std::vector<std::string> kPlain = {"1 cup rice", "2 cups broth", "1 onion, chopped"};
+  for (size_t at = 0; at <= kPlain.size(); ++at) {
+    for (const std::string odd : {"1 \"big\" egg", "1 tb a\\b", "1 c tab\there", "1 c caf\x82"}) {
+      std::vector<std::string> entries = kPlain;
+      if (at < entries.size()) entries[at] = odd;
+      Record record;
+      record.SetSource("OTHER", ReadFreeFormBody);
+      record.AddStart(1);
+      record.AddTitle(CaseStyle::kCapWords, "Soup");
+      for (const std::string& entry : entries) record.Add(Record::Role::kText, entry);
+      const std::vector<std::string> names = {"MAIL.TXT"};
+      JsonObjects objects("MAIL.TXT", names);
+      PieceBlock out;
+      objects.Make(record, InputPlace{0, 5}, true, &out);
+      std::string want = R"("recipeIngredient":[)";
+      for (size_t i = 0; i < entries.size(); ++i) {
+        want += i == 0 ? "\"" : ",\"";
+        AppendJsonText(entries[i], IsUtf8(record.all_text()), &want);
+        want += "\"";
+      }
+      want += "]";
+      EXPECT_NE(std::string::npos, out.bytes.bytes().find(want)) << out.bytes.bytes();
     }
   }
 }
