@@ -275,7 +275,9 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         makers_asleep_);
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t number = taken_.load(std::memory_order_relaxed);
-    if (number == handed_.load(std::memory_order_acquire)) {
+    // A made batch counts as taken before it counts as handed over (HandOverMade): taken_
+    // may be one ahead for a moment, and no batch is taken then.
+    if (number >= handed_.load(std::memory_order_acquire)) {
       if (quit_.load(std::memory_order_acquire)) return;
       continue;  // the other maker took it
     }

@@ -233,6 +233,24 @@ char* WriteSpecial(const unsigned char* bytes, size_t size, size_t* at, TextForm
 
 }  // namespace
 
+bool IsPlainJsonText(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  if (size < kBlock) {
+    for (size_t i = 0; i < size; ++i) {
+      if (kSpecial.byte[bytes[i]]) return false;
+    }
+    return true;
+  }
+  // The blocks are stored to a scratch block only to be looked at.
+  alignas(kBlock) char scratch[kBlock];
+  int special = 0;
+  size_t at = 0;
+  for (; size - at >= kBlock; at += kBlock) special |= CopyBlock(bytes + at, scratch);
+  if (at != size) special |= CopyBlock(bytes + size - kBlock, scratch);  // the end, again in part
+  return special == 0;
+}
+
 char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
   // Most texts need no escape at all: they are copied here, and the first byte that needs
   // a look of its own sends the rest to WriteFrom.

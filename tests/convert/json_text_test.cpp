@@ -115,5 +115,28 @@ TEST(JsonText, FindsTwoEscapesAtEveryPlace) {
   }
 }
 
+// A text told plain is copied as it stands, so the test must miss no byte that needs a look
+// of its own, wherever it stands in the blocks of sixteen the text is looked at in.
+TEST(JsonText, PlainTextsAreToldByEveryByteAtEveryPlace) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool plain = byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+    for (size_t size : {1, 2, 7, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49}) {
+      for (size_t at : {size_t{0}, size_t{7}, size_t{8}, size_t{15}, size_t{16}, size - 1}) {
+        if (at >= size) continue;
+        std::string text(size, 'a');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(plain, IsPlainJsonText(text)) << byte << " " << size << " " << at;
+        if (!plain) continue;
+        for (const bool utf8 : {true, false}) {
+          std::string out;
+          AppendJsonText(text, utf8, &out);
+          EXPECT_EQ(text, out) << byte << " " << size << " " << at;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(IsPlainJsonText(""));
+}
+
 }  // namespace
 }  // namespace druv
