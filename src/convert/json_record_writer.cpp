@@ -275,9 +275,7 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         makers_asleep_);
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t number = taken_.load(std::memory_order_relaxed);
-    // A made batch counts as taken before it counts as handed over (HandOverMade): taken_
-    // may be one ahead for a moment, and no batch is taken then.
-    if (number >= handed_.load(std::memory_order_acquire)) {
+    if (number == handed_.load(std::memory_order_acquire)) {  // see HandOverMade
       if (quit_.load(std::memory_order_acquire)) return;
       continue;  // the other maker took it
     }
