@@ -126,6 +126,11 @@ TEST(JsonRecordWriter, ObjectsMadeElsewhereGoAmongTheRecordsInOrder) {
   }
   const Outcome open = WriteRecipes(kRecords, false, /*close=*/false);
   EXPECT_TRUE(open.file == WriteRecipes(kRecords, true, /*close=*/false, 400).file);
+  // A switch at every record, many times over: where the one kind of batch gives way to
+  // the other, a maker could once take the next batch before it was handed over, and the
+  // records put in it were never written.
+  const Outcome few = WriteRecipes(200, false);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(few.file == WriteRecipes(200, true, true, 1).file) << i;
 }
 
 TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {

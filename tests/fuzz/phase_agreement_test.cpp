@@ -97,8 +97,8 @@ TEST(PhaseAgreement, EveryRecipeSortedIsOneRecordOfItsKind) {
     // every other pair sorts and converts on the workers in tiny stretches as well.
     const int json = run % 2 == 0 ? 0 : 0x40;
     const int on_workers = run % 4 < 2 ? 0 : 0x80;
-    const std::string input =
-        std::string(1, static_cast<char>((random() % 32) | json | on_workers)) + RandomMail(random);
+    std::string input(1, static_cast<char>((random() % 32) | json | on_workers));
+    input += RandomMail(random);
     testing::ScratchDir dir;
     testing::ChangeDir here(dir.path());
     EXPECT_EQ("", fuzz::CheckBothPhases(input)) << ::testing::PrintToString(input);
