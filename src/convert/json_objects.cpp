@@ -149,19 +149,11 @@ char* JsonObjects::PutBody(char* out, Record& record) {
   return PutInstructions(out, record);
 }
 
-namespace {
-
-std::string_view Digits(int64_t number, char (&digits)[24]) {
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  return std::string_view(digits, static_cast<size_t>(end - digits));
-}
-
-}  // namespace
-
 void JsonObjects::AppendTail(std::string_view sort_file, int64_t start_line,
                              std::optional<InputPlace> place) {
-  char digits[24];
-  char* out = Begin();
+  const std::string* start;  // "isBasedOn" up to the line number
+  int64_t line;
+  std::string_view end;
   // The input file and its line where the recipe starts, as the sort phase noted them.
   if (place && place->file < input_names_.size()) {
     if (place_file_ != place->file || place_.empty()) {
@@ -171,24 +163,29 @@ void JsonObjects::AppendTail(std::string_view sort_file, int64_t start_line,
       AppendJsonText(name, IsUtf8(name), &place_);
       place_ += ", line ";
     }
-    out = Put(out, place_);
-    out = Put(out, Digits(place->line, digits));
-    End(Put(out, "\"}"));
-    return;
+    start = &place_;
+    line = place->line;
+    end = "\"}";
+  } else {
+    // Not known: the origin names the mail, and the line of the sort file where the recipe
+    // starts.
+    if (origin_sort_file_ != sort_file) {
+      origin_sort_file_ = sort_file;
+      origin_.assign(R"(,"isBasedOn":")");
+      AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
+      origin_ += " (sort file ";
+      AppendJsonText(origin_sort_file_, true, &origin_);
+      origin_ += ", line ";
+    }
+    start = &origin_;
+    line = start_line;
+    end = ")\"}";
   }
-  // Not known: the origin names the mail, and the line of the sort file where the recipe
-  // starts.
-  if (origin_sort_file_ != sort_file) {
-    origin_sort_file_ = sort_file;
-    origin_.assign(R"(,"isBasedOn":")");
-    AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
-    origin_ += " (sort file ";
-    AppendJsonText(origin_sort_file_, true, &origin_);
-    origin_ += ", line ";
-  }
-  out = Put(out, origin_);
-  out = Put(out, Digits(start_line, digits));
-  End(Put(out, ")\"}"));
+  constexpr size_t kMostDigits = 20;  // of an int64_t, with its sign
+  char* out = Room(Begin(), start->size() + kMostDigits + end.size());
+  out = Copy(out, *start);
+  out = std::to_chars(out, out + kMostDigits, line).ptr;
+  End(Copy(out, end));
 }
 
 char* JsonObjects::PutInstructions(char* out, const Record& record) {
