@@ -208,8 +208,7 @@ char* JsonObjects::PutInstructions(char* out, const Record& record) {
       *out++ = ' ';
     } else {
       if (!first_step) *out++ = ',';
-      std::memcpy(out, kStepHead.data(), kStepHead.size());
-      out += kStepHead.size();
+      out = Copy(out, kStepHead);
       *out++ = '"';
       first_step = false;
       in_step = true;
