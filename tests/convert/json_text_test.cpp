@@ -196,5 +196,32 @@ TEST(JsonText, EveryByteIsWrittenAsItMustBeWhereverItStands) {
   }
 }
 
+// Read as UTF-8, a sequence stands as it is but for a C1 control, which is escaped, wherever
+// it stands across the edges of the blocks a text is looked at in.
+TEST(JsonText, Utf8SequencesAcrossBlockEdgesStandOrAreEscaped) {
+  struct {
+    std::string sequence;
+    std::string want;
+  } kCases[] = {
+      {"\xC2\x80", "\\u0080"},          {"\xC2\x9F", "\\u009f"},
+      {"\xC2\xA0", "\xC2\xA0"},         {"\xC3\xA9", "\xC3\xA9"},
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"}, {"\xF0\x9F\x8D\xB0", "\xF0\x9F\x8D\xB0"},
+  };
+  for (const auto& c : kCases) {
+    for (size_t size : {4, 8, 15, 16, 17, 24, 32, 40}) {
+      for (size_t at = 0; at + c.sequence.size() <= size; ++at) {
+        std::string text(size, 'a');
+        text.replace(at, c.sequence.size(), c.sequence);
+        ASSERT_TRUE(IsUtf8(text));
+        std::string out;
+        AppendJsonText(text, true, &out);
+        std::string want = text;
+        want.replace(at, c.sequence.size(), c.want);
+        ASSERT_EQ(want, out) << size << " " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace druv
