@@ -14,7 +14,7 @@ constexpr std::string_view kFractionSigns[] = {
 constexpr size_t kMostHeadingBytes = 40;
 
 bool IsBlank(std::string_view line) {
-  return TrimBlanks(line).empty();
+  return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
 size_t IndentOf(std::string_view line) {
@@ -25,6 +25,7 @@ size_t IndentOf(std::string_view line) {
 // The text after a yield label (any letter case), or false.
 bool ReadYield(std::string_view line, std::string_view* yield) {
   const std::string_view text = TrimLeadingBlanks(line);
+  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;  // an ingredient, mostly
   for (std::string_view label : kYieldLabels) {
     if (text.size() < label.size()) continue;
     bool same = true;
@@ -58,14 +59,19 @@ size_t FindBlankRun(std::string_view text) {
   return std::string_view::npos;
 }
 
-// True when `text` begins with an amount: a digit or a fraction sign.
-bool IsAmount(std::string_view text) {
-  if (text.empty()) return false;
-  if (text[0] >= '0' && text[0] <= '9') return true;
+bool BeginsWithFractionSign(std::string_view text) {
   for (std::string_view sign : kFractionSigns) {
     if (text.starts_with(sign)) return true;
   }
   return false;
+}
+
+// True when `text` begins with an amount: a digit or a fraction sign. Asked of nearly every
+// line of a list, which mostly begins with a digit.
+inline bool IsAmount(std::string_view text) {
+  if (text.empty()) return false;
+  if (text[0] >= '0' && text[0] <= '9') return true;
+  return BeginsWithFractionSign(text);
 }
 
 // Adds `text` (with no blank at either end), its runs of blanks (the padding of columns)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <span>
 
 #include "textfile/line_text.h"
 
@@ -23,99 +25,135 @@ constexpr RuleBytes kRuleBytes;
 
 bool IsRule(std::string_view text) {
   constexpr size_t kShortest = 3;
-  return text.size() >= kShortest && std::all_of(text.begin(), text.end(), [](char c) {
-           return kRuleBytes.is[static_cast<unsigned char>(c)];
-         });
+  const auto is_rule = [](char c) { return kRuleBytes.is[static_cast<unsigned char>(c)]; };
+  // The first byte tells most lines apart before the search is set up.
+  return text.size() >= kShortest && is_rule(text[0]) &&
+         std::all_of(text.begin(), text.end(), is_rule);
 }
 
 }  // namespace
 
-void JsonObjects::AppendString(std::string_view text) {
-  char* out = out_->bytes.Room(JsonTextRoom(text.size()) + 2);
+char* JsonObjects::MoreRoom(char* out, size_t count) {
+  // Room for a few objects at a time: most are under a kilobyte.
+  constexpr size_t kLeast = 4096;
+  if (out != nullptr) out_->bytes.Commit(out);
+  const size_t size = std::max(count, kLeast);
+  char* const room = out_->bytes.Room(size);
+  room_end_ = room + size;
+  return room;
+}
+
+char* JsonObjects::Copy(char* out, std::string_view json) {
+  std::memcpy(out, json.data(), json.size());
+  return out + json.size();
+}
+
+char* JsonObjects::Put(char* out, std::string_view json) {
+  return Copy(Room(out, json.size()), json);
+}
+
+char* JsonObjects::PutString(char* out, std::string_view text) {
+  out = Room(out, JsonTextRoom(text.size()) + 2);
   *out++ = '"';
   out = WriteJsonText(text, form_, out);
   *out++ = '"';
-  out_->bytes.Commit(out);
+  return out;
 }
 
 void JsonObjects::Make(Record& record, std::optional<InputPlace> place, bool first,
                        PieceBlock* out) {
   out_ = out;
-  Append(first ? "\n" : ",\n");
-  AppendBody(record);
-  AppendOrigin(record.sort_file(), record.start_line(), place);
-  Append("}");
+  char* at = Begin();
+  at = Put(at, first ? "\n" : ",\n");
+  End(PutBody(at, record));
+  AppendTail(record.sort_file(), record.start_line(), place);
   out_->EndPiece();
 }
 
 void JsonObjects::MakeBody(Record& record, PieceBlock* out) {
   out_ = out;
-  AppendBody(record);
+  End(PutBody(Begin(), record));
   out_->EndPiece();
 }
 
 void JsonObjects::MakeTail(std::string_view sort_file, int64_t start_line,
                            std::optional<InputPlace> place, PieceBlock* out) {
   out_ = out;
-  AppendOrigin(sort_file, start_line, place);
-  Append("}");
+  AppendTail(sort_file, start_line, place);
   out_->EndPiece();
 }
 
-void JsonObjects::AppendBody(Record& record) {
+char* JsonObjects::PutBody(char* out, Record& record) {
   record.ReadBody();
   form_ = TextForm(record.all_text());
 
-  Append(kObjectHead);
-  Append(R"(,"name":)");
-  AppendString(TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
+  out = Put(out, kObjectHead);
+  out = Put(out, R"(,"name":)");
+  out = PutString(out, TrimBlanks(record.title()));  // the import file keeps a blank before a "+"
 
-  // The keywords, each once trimmed; an empty one stands where two separators met.
+  // The keywords, each once trimmed; an empty one stands where two separators met. They go
+  // in twice: as a list, and joined by ", " as one string. The joined string is made of the
+  // keywords as the list has them written, as escaping the joined text gives the same: the
+  // record's text holds the list joined, so no UTF-8 sequence stands across a separator.
   const Record::Line* list = record.keyword_list();
-  Append(R"(,"recipeCategory":[)");
-  joined_.clear();
-  if (list != nullptr) {
-    for (const Record::Span keyword : record.keywords(*list)) {
-      const std::string_view text = TrimBlanks(record.text(keyword));
-      if (text.empty()) continue;
-      if (!joined_.empty()) {
-        Append(",");
-        joined_ += ", ";
-      }
-      AppendString(text);
-      joined_ += text;
-    }
+  const std::span<const Record::Span> keywords =
+      list != nullptr ? record.keywords(*list) : std::span<const Record::Span>();
+  out = Put(out, R"(,"recipeCategory":[)");
+  // Room for both at once, the keywords standing in the list's text: for each, its quotes
+  // and the comma after it in the list, and ", " in the joined string.
+  constexpr size_t kAroundKeywords = 32;  // R"(],"keywords":")" and the closing quote
+  const size_t list_size = list != nullptr ? list->text.size : 0;
+  out = Room(out, 2 * JsonTextRoom(list_size) + 5 * keywords.size() + kAroundKeywords);
+  written_keywords_.clear();
+  for (const Record::Span keyword : keywords) {
+    const std::string_view text = TrimBlanks(record.text(keyword));
+    if (text.empty()) continue;
+    if (!written_keywords_.empty()) *out++ = ',';
+    *out++ = '"';
+    char* const written = out;
+    out = WriteJsonText(text, form_, out);
+    written_keywords_.emplace_back(written, static_cast<size_t>(out - written));
+    *out++ = '"';
   }
-  Append(R"(],"keywords":)");
-  AppendString(joined_);
+  out = Copy(out, R"(],"keywords":")");
+  for (size_t i = 0; i < written_keywords_.size(); ++i) {
+    if (i != 0) out = Copy(out, ", ");
+    out = Copy(out, written_keywords_[i]);
+  }
+  out = Copy(out, "\"");
 
   if (!record.yield().empty()) {
-    Append(R"(,"recipeYield":)");
-    AppendString(record.yield());
+    out = Put(out, R"(,"recipeYield":)");
+    out = PutString(out, record.yield());
   }
-  Append(R"(,"recipeIngredient":[)");
+  out = Put(out, R"(,"recipeIngredient":[)");
+  // Most ingredient lists need no escape at all: told so by one look at all the entries,
+  // they are copied as they stand.
+  const bool plain = IsPlainJsonText(record.all_entries());
   bool first_entry = true;
   for (const Record::Span ingredient : record.ingredients()) {
-    if (!first_entry) Append(",");
-    AppendString(record.entry(ingredient));
+    const std::string_view text = record.entry(ingredient);
+    if (plain) {
+      out = Room(out, text.size() + 3);
+      if (!first_entry) *out++ = ',';
+      *out++ = '"';
+      out = Copy(out, text);
+      *out++ = '"';
+    } else {
+      if (!first_entry) out = Put(out, ",");
+      out = PutString(out, text);
+    }
     first_entry = false;
   }
-  Append("]");
-  AppendInstructions(record);
+  out = Put(out, "]");
+  return PutInstructions(out, record);
 }
 
-namespace {
-
-std::string_view Digits(int64_t number, char (&digits)[24]) {
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  return std::string_view(digits, static_cast<size_t>(end - digits));
-}
-
-}  // namespace
-
-void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
-                               std::optional<InputPlace> place) {
-  char digits[24];
+void JsonObjects::AppendTail(std::string_view sort_file, int64_t start_line,
+                             std::optional<InputPlace> place) {
+  const std::string* start;  // "isBasedOn" up to the line number
+  int64_t line;
+  std::string_view end;
   // The input file and its line where the recipe starts, as the sort phase noted them.
   if (place && place->file < input_names_.size()) {
     if (place_file_ != place->file || place_.empty()) {
@@ -125,55 +163,60 @@ void JsonObjects::AppendOrigin(std::string_view sort_file, int64_t start_line,
       AppendJsonText(name, IsUtf8(name), &place_);
       place_ += ", line ";
     }
-    Append(place_);
-    Append(Digits(place->line, digits));
-    Append("\"");
-    return;
+    start = &place_;
+    line = place->line;
+    end = "\"}";
+  } else {
+    // Not known: the origin names the mail, and the line of the sort file where the recipe
+    // starts.
+    if (origin_sort_file_ != sort_file) {
+      origin_sort_file_ = sort_file;
+      origin_.assign(R"(,"isBasedOn":")");
+      AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
+      origin_ += " (sort file ";
+      AppendJsonText(origin_sort_file_, true, &origin_);
+      origin_ += ", line ";
+    }
+    start = &origin_;
+    line = start_line;
+    end = ")\"}";
   }
-  // Not known: the origin names the mail, and the line of the sort file where the recipe
-  // starts.
-  if (origin_sort_file_ != sort_file) {
-    origin_sort_file_ = sort_file;
-    origin_.assign(R"(,"isBasedOn":")");
-    AppendJsonText(input_files_, IsUtf8(input_files_), &origin_);
-    origin_ += " (sort file ";
-    AppendJsonText(origin_sort_file_, true, &origin_);
-    origin_ += ", line ";
-  }
-  Append(origin_);
-  Append(Digits(start_line, digits));
-  Append(")\"");
+  constexpr size_t kMostDigits = 20;  // of an int64_t, with its sign
+  char* out = Room(Begin(), start->size() + kMostDigits + end.size());
+  out = Copy(out, *start);
+  out = std::to_chars(out, out + kMostDigits, line).ptr;
+  End(Copy(out, end));
 }
 
-void JsonObjects::AppendInstructions(const Record& record) {
+char* JsonObjects::PutInstructions(char* out, const Record& record) {
   // One step for each paragraph of the directions: lines between empty lines, each
   // trimmed, joined by a blank.
-  Append(R"(,"recipeInstructions":[)");
+  out = Put(out, R"(,"recipeInstructions":[)");
   bool first_step = true;
   bool in_step = false;
   for (const Record::Line& line : record.lines().subspan(record.body_begin())) {
     if (line.role != Record::Role::kText) continue;
     const std::string_view text = TrimBlanks(record.text(line));
     if (text.empty()) {
-      if (in_step) Append("\"}");
+      if (in_step) out = Put(out, "\"}");
       in_step = false;
       continue;
     }
     if (IsRule(text)) continue;
+    out = Room(out, JsonTextRoom(text.size()) + kStepHead.size() + 2);
     if (in_step) {
-      Append(" ");
+      *out++ = ' ';
     } else {
-      if (!first_step) Append(",");
-      Append(kStepHead);
-      Append("\"");
+      if (!first_step) *out++ = ',';
+      out = Copy(out, kStepHead);
+      *out++ = '"';
       first_step = false;
       in_step = true;
     }
-    char* const out = out_->bytes.Room(JsonTextRoom(text.size()));
-    out_->bytes.Commit(WriteJsonText(text, form_, out));
+    out = WriteJsonText(text, form_, out);
   }
-  if (in_step) Append("\"}");
-  Append("]");
+  if (in_step) out = Put(out, "\"}");
+  return Put(out, "]");
 }
 
 }  // namespace druv

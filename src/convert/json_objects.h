@@ -37,20 +37,33 @@ class JsonObjects {
                 PieceBlock* out);
 
  private:
+  // An object is written through a pointer into room made ahead in out_: each part makes
+  // sure of its room with a compare, where appending to the buffer cost a call a part.
+  /// `count` bytes of room at `out`, which stands in the room made last.
+  char* Room(char* out, size_t count) {
+    return count <= static_cast<size_t>(room_end_ - out) ? out : MoreRoom(out, count);
+  }
+  char* MoreRoom(char* out, size_t count);
+  /// Room from the end of out_ on; End keeps what was written up to `out`.
+  char* Begin() { return MoreRoom(nullptr, 0); }
+  void End(char* out) { out_->bytes.Commit(out); }
   /// JSON as it stands.
-  void Append(std::string_view json) { out_->bytes.Append(json); }
+  char* Put(char* out, std::string_view json);
+  /// The same where the room is made already.
+  static char* Copy(char* out, std::string_view json);
   /// `text` as a JSON string.
-  void AppendString(std::string_view text);
-  void AppendInstructions(const Record& record);
-  /// Reads the record's body, then adds its fields up to the origin.
-  void AppendBody(Record& record);
-  void AppendOrigin(std::string_view sort_file, int64_t start_line,
-                    std::optional<InputPlace> place);
+  char* PutString(char* out, std::string_view text);
+  char* PutInstructions(char* out, const Record& record);
+  /// Reads the record's body, then writes its fields up to the origin.
+  char* PutBody(char* out, Record& record);
+  /// Adds the origin and the object's end.
+  void AppendTail(std::string_view sort_file, int64_t start_line, std::optional<InputPlace> place);
 
   const std::string& input_files_;
   const std::vector<std::string>& input_names_;
-  PieceBlock* out_ = nullptr;          // the piece being made goes here
-  std::string joined_;                 // the keywords joined by ", "
+  PieceBlock* out_ = nullptr;                       // the piece being made goes here
+  const char* room_end_ = nullptr;                  // the end of the room made last in out_
+  std::vector<std::string_view> written_keywords_;  // in out_, as the list has them
   std::string origin_;                 // the start of "isBasedOn", up to the line number
   std::string_view origin_sort_file_;  // the sort file origin_ names
   std::string place_;                  // "isBasedOn" of a known origin, up to the line number

@@ -203,11 +203,14 @@ void JsonRecordWriter::ThrowFailure() {
 void JsonRecordWriter::HandOverMade() {
   const uint64_t handed = handed_.load(std::memory_order_relaxed) + 1;
   {
-    // Taken already, as far as the makers look: they have taken every batch before.
+    // Taken already, as far as the makers look: they have taken every batch before. Both
+    // counters move under the lock: a maker that found taken_ past handed_ there would
+    // take the batch after this one before it exists, and mark it made while empty, so
+    // that the records later put in it would never be written.
     const std::lock_guard<std::mutex> lock(mutex_);
     taken_.store(handed, std::memory_order_relaxed);
+    handed_.store(handed, std::memory_order_release);
   }
-  handed_.store(handed, std::memory_order_release);
   first_ = false;
   Wake(others_asleep_);
   Await(
@@ -277,9 +280,7 @@ void JsonRecordWriter::MakeObjects(Maker& maker) {
         makers_asleep_);
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t number = taken_.load(std::memory_order_relaxed);
-    // Past what is handed over: a batch made elsewhere, counted as taken before it is
-    // handed over (HandOverMade), and no batch of records to make.
-    if (number >= handed_.load(std::memory_order_acquire)) {
+    if (number == handed_.load(std::memory_order_acquire)) {  // see HandOverMade
       if (quit_.load(std::memory_order_acquire)) return;
       continue;  // the other maker took it
     }

@@ -64,13 +64,18 @@ int HighBytes(const unsigned char* p) {
 
 // A bit for each of the sixteen bytes of `x` that a JSON string cannot hold as it stands:
 // below 0x20, 0x7F and above (handled one by one), '"' and '\'.
-int SpecialBytes(__m128i x) {
-  const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(0x20));  // 0x20..0x7E: 0x00..0x5E
-  const __m128i outside = _mm_xor_si128(
-      _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(0x5E)), shifted), _mm_set1_epi8(-1));
-  const __m128i quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+// Each such byte as 0xFF, the others as 0. With bit 1 flipped, '"' (0x22) becomes 0x20, and
+// one signed compare finds it, the bytes below 0x20 and those above 0x7F (below zero); 0x7F
+// and '\' are found by themselves.
+__m128i SpecialVector(__m128i x) {
+  const __m128i flipped = _mm_xor_si128(x, _mm_set1_epi8(0x02));
+  const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), flipped);
+  const __m128i del = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F));
   const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
-  return _mm_movemask_epi8(_mm_or_si128(outside, _mm_or_si128(quote, backslash)));
+  return _mm_or_si128(low, _mm_or_si128(del, backslash));
+}
+int SpecialBytes(__m128i x) {
+  return _mm_movemask_epi8(SpecialVector(x));
 }
 
 // Stores the sixteen bytes at `p` at `out` and returns SpecialBytes of them.
@@ -184,7 +189,10 @@ char* WriteSpecial(const unsigned char* bytes, size_t size, size_t* at, TextForm
     instead = kEscapes.text[c];
   } else if (!form.utf8()) {
     instead = Cp437ToUtf8(c);
-  } else if (c == 0xC2 && *at + 1 < size && bytes[*at + 1] < 0xA0) {
+  } else if (c == 0xC2 && *at + 1 < size && IsContinuation(bytes[*at + 1]) &&
+             bytes[*at + 1] < 0xA0) {
+    // A C1 control. The first test keeps a text wrongly said to be UTF-8 from reading
+    // outside the table.
     instead = kC1Escapes[bytes[*at + 1] - 0x80];
     skip = 2;
   } else {
@@ -232,6 +240,35 @@ char* WriteSpecial(const unsigned char* bytes, size_t size, size_t* at, TextForm
 }
 
 }  // namespace
+
+bool IsPlainJsonText(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  if (size < kBlock) {
+    for (size_t i = 0; i < size; ++i) {
+      if (kSpecial.byte[bytes[i]]) return false;
+    }
+    return true;
+  }
+  size_t at = 0;
+#if defined(__SSE2__)
+  // The blocks' bytes that need a look of their own are gathered, and told once.
+  const auto block = [bytes](size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+  };
+  __m128i special = SpecialVector(block(size - kBlock));  // the end, again in part
+  for (; size - at >= kBlock; at += kBlock)
+    special = _mm_or_si128(special, SpecialVector(block(at)));
+  return _mm_movemask_epi8(special) == 0;
+#else
+  // The blocks are stored to a scratch block only to be looked at.
+  alignas(kBlock) char scratch[kBlock];
+  int special = 0;
+  for (; size - at >= kBlock; at += kBlock) special |= CopyBlock(bytes + at, scratch);
+  if (at != size) special |= CopyBlock(bytes + size - kBlock, scratch);
+  return special == 0;
+#endif
+}
 
 char* WriteJsonText(std::string_view text, TextForm& form, char* out) {
   // Most texts need no escape at all: they are copied here, and the first byte that needs

@@ -44,6 +44,10 @@ constexpr size_t JsonTextRoom(size_t size) {
 /// bytes, all of which it may write over.
 char* WriteJsonText(std::string_view text, TextForm& form, char* out);
 
+/// True when `text` is the inside of a JSON string as it stands: no byte needs an escape or
+/// a look of its own (none below 0x20 or above 0x7E, no '"' and no '\').
+bool IsPlainJsonText(std::string_view text);
+
 /// Appends `text` to `out` as the inside of a JSON string, in UTF-8: as it stands when
 /// `utf8` (the text is known to be well-formed UTF-8), else each byte as the code page 437
 /// character it is. '"' and '\' are escaped, and so is every control character (U+0000 to

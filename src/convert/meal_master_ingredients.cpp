@@ -43,7 +43,7 @@ struct ColumnKinds {
 #if defined(__SSE2__)
 // All the columns are looked at at once, as every list line has them looked at. Reads the
 // twelve bytes from `first` on (the first byte of the text too), which must be there.
-ColumnKinds KindsOf(const char* first) {
+[[gnu::always_inline]] inline ColumnKinds KindsOf(const char* first) {
   int32_t last;
   std::memcpy(&last, first + 8, sizeof last);
   const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
@@ -130,9 +130,8 @@ void AddEntry(const Fields& fields, Record& record) {
   record.AddToIngredient(run);
 }
 
-// The name of a section line ("-----FILLING-----" gives FILLING), or empty.
-std::string_view SectionName(std::string_view line) {
-  if (!line.starts_with(kSectionRule)) return {};  // as most lines are ingredients
+// SectionName of a line that begins with a rule.
+[[gnu::noinline]] std::string_view NameBetweenRules(std::string_view line) {
   const std::string_view text = TrimTrailingBlanks(line);
   if (!text.ends_with(kSectionRule)) return {};
   auto is_rule = [](char c) { return c == '-' || c == ' '; };
@@ -140,6 +139,13 @@ std::string_view SectionName(std::string_view line) {
   if (first == text.end()) return {};
   const auto last = std::find_if_not(text.rbegin(), text.rend(), is_rule).base();
   return std::string_view(first, last);
+}
+
+// The name of a section line ("-----FILLING-----" gives FILLING), or empty. Most lines are
+// ingredients, told apart here by their first byte.
+[[gnu::always_inline]] inline std::string_view SectionName(std::string_view line) {
+  if (line.empty() || line[0] != kSectionRule[0] || !line.starts_with(kSectionRule)) return {};
+  return NameBetweenRules(line);
 }
 
 // Reads both sides of a list line; false when the line is none. A first side left empty
@@ -218,7 +224,7 @@ void MealMasterIngredients::EndSection() {
 namespace {
 
 bool IsBlank(std::string_view line) {
-  return TrimBlanks(line).empty();
+  return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // The servings or yield that `line` gives, or false. The sort phase may have put

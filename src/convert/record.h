@@ -145,6 +145,8 @@ class Record {
   std::string_view sort_file() const { return sort_file_; }
   /// The text of every line, in order, each followed by CR LF.
   std::string_view all_text() const { return text_; }
+  /// The text the yield and every ingredient entry stand in, among bytes of no entry.
+  std::string_view all_entries() const { return entries_; }
 
  private:
   static constexpr std::string_view kLineEnd = "\r\n";

@@ -48,9 +48,15 @@ std::optional<int> ParseValue(std::string_view token) {
   return static_cast<int>(value);
 }
 
+// Appended piece by piece: gcc 12 at -O3 takes "\"" + std::string(...) for an overlapping
+// copy (-Wrestrict), which -Werror makes fatal.
 std::string Quoted(std::string_view token) {
-  if (token.size() > kShownMax) return "\"" + std::string(token.substr(0, kShownMax)) + "...\"";
-  return "\"" + std::string(token) + "\"";
+  const bool cut = token.size() > kShownMax;
+  std::string quoted(1, '"');
+  quoted.append(token.substr(0, kShownMax));
+  if (cut) quoted.append("...");
+  quoted.push_back('"');
+  return quoted;
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(ConversionOnWorkers, EndsWhereTheEndMarkEndsTheFile) {
   // stretches after it could be read.
   const Kind& kind = kKinds[0];
   std::string sort_file = RoughSortFile(FixtureLines(kind), 1300 << 10, 200000, 7);
-  sort_file.insert(sort_file.size() / 3, "\x1a");
+  sort_file.insert(sort_file.size() / 3, 1, '\x1a');
   const Outcome alone = Convert(kind, sort_file, {.on_workers = false});
   const Outcome on_workers = Convert(kind, sort_file, {});
   EXPECT_TRUE(alone.output == on_workers.output);

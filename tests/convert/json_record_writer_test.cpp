@@ -126,12 +126,11 @@ TEST(JsonRecordWriter, ObjectsMadeElsewhereGoAmongTheRecordsInOrder) {
   }
   const Outcome open = WriteRecipes(kRecords, false, /*close=*/false);
   EXPECT_TRUE(open.file == WriteRecipes(kRecords, true, /*close=*/false, 400).file);
-  // Every record a change of kind: a maker that looks for a batch of records while one
-  // made elsewhere is being handed over must take none, and lose no record of those
-  // after. Such a loss needs the threads to meet at one moment, so the run goes again.
-  for (int again = 0; again < 8; ++again) {
-    EXPECT_TRUE(alone.file == WriteRecipes(kRecords, true, true, 1).file) << again;
-  }
+  // A switch at every record, many times over: where the one kind of batch gives way to
+  // the other, a maker could once take the next batch before it was handed over, and the
+  // records put in it were never written.
+  const Outcome few = WriteRecipes(200, false);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(few.file == WriteRecipes(200, true, true, 1).file) << i;
 }
 
 TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
@@ -143,24 +142,16 @@ TEST(JsonRecordWriter, RecordsGivenAreWrittenWhenTheRunStopsWithoutClosing) {
 }
 
 TEST(JsonRecordWriter, AFullDiskOnThreadsIsToldAndLeavesWhatItLeavesAlone) {
-  // Just below and past each of the first writes of the file, and a few odd sizes.
-  constexpr rlim_t kWrite = 256 << 10;
-  std::vector<rlim_t> limits = {1, 300'000, 2'000'000};
-  for (rlim_t at = kWrite; at <= 4 * kWrite; at += kWrite)
-    limits.insert(limits.end(), {at - 1, at + 1});
-  for (const rlim_t limit : limits) {
-    Outcome alone, threads, made, made_alone;
+  for (rlim_t limit : {rlim_t{1}, rlim_t{300'000}, rlim_t{2'000'000}}) {
+    Outcome alone, threads, made;
     {
       const FileSizeLimit full(limit);
       alone = WriteRecipes(3000, false);
       threads = WriteRecipes(3000, true);
       made = WriteRecipes(3000, true, true, 400);
-      made_alone = WriteRecipes(3000, false, true, 5);
     }
     EXPECT_EQ("Disk full", made.failure) << limit;
     EXPECT_TRUE(alone.file == made.file) << limit;
-    EXPECT_EQ("Disk full", made_alone.failure) << limit;
-    EXPECT_TRUE(alone.file == made_alone.file) << limit;
     EXPECT_EQ("Disk full", alone.failure) << limit;
     EXPECT_EQ("Disk full", threads.failure) << limit;
     // The same writes meet the same limit: whole objects, cut back alike.

@@ -10,6 +10,7 @@
 #include "../textfile/line_model.h"
 #include "console/console.h"
 #include "console/layout.h"
+#include "convert/conversion_jobs.h"
 #include "convert/converters.h"
 #include "convert/export_record.h"
 #include "convert/json_record_writer.h"
@@ -259,6 +260,66 @@ std::string CheckOutputs(const Screen& screen, const std::optional<TrackCounts>&
   return "";
 }
 
+// What converting the sort files made: the output files with RECIPES.JSON, the box and
+// the failure that stopped it.
+struct Conversion {
+  std::vector<std::string> files;
+  std::vector<std::string> rows;
+  std::string failure;
+};
+
+// Converts the sort files once more, from the state the run began in, on one thread or on
+// the workers in `stretch_bytes` stretches; no origins, so that both ways name the same.
+Conversion ConvertAgain(bool json, bool on_workers, uint64_t stretch_bytes) {
+  WriteAll("MM2QBOUT", kEarlierRecords);
+  ConversionJobs::Use(on_workers ? ConversionStretches{.bytes = stretch_bytes, .read_buffer = 53}
+                                 : ConversionStretches{.on_workers = false});
+  Screen screen;
+  screen.SetColour(15, 1);
+  screen.ClearScreen();
+  DrawBox(screen, 4, 18, 20, 61);
+  Conversion made;
+  {
+    JsonRecordWriter json_writer("MAIL.TXT", {"MAIL.TXT"});
+    try {
+      if (json) json_writer.Open("RECIPES.JSON", /*on_threads=*/on_workers);
+      for (const ConverterEntry& converter : kConverters) {
+        if (json) {
+          converter.run_also(screen, json_writer);
+        } else {
+          converter.run(screen);
+        }
+      }
+      if (json) json_writer.Close();
+    } catch (const FileFailure& failed) {
+      made.failure = failed.Report();
+    }
+  }
+  ConversionJobs::Use({});
+  for (const ConverterEntry& converter : kConverters) {
+    made.files.push_back(ReadAll(std::string(converter.output_file())));
+  }
+  if (json) made.files.push_back(ReadAll(std::string(kJsonFileName)));
+  for (int row = 1; row <= Screen::kRows; ++row) made.rows.push_back(screen.RowBytes(row));
+  return made;
+}
+
+// The conversion on the workers, in stretches of a few bytes that seldom meet, makes what
+// one thread makes.
+std::string CheckConversionOnWorkers(bool json, uint64_t stretch_bytes) {
+  const Conversion alone = ConvertAgain(json, false, stretch_bytes);
+  const Conversion on_workers = ConvertAgain(json, true, stretch_bytes);
+  if (alone.failure != on_workers.failure) return "on the workers the conversion fails otherwise";
+  for (size_t i = 0; i < alone.files.size(); ++i) {
+    if (alone.files[i] != on_workers.files[i]) {
+      return std::string(i < kConverters.size() ? kConverters[i].output_file() : kJsonFileName) +
+             " differs when converted on the workers";
+    }
+  }
+  if (alone.rows != on_workers.rows) return "the box differs when converted on the workers";
+  return "";
+}
+
 }  // namespace
 
 // RECIPES.JSON as a reader needs it: an array, strict UTF-8, and no control byte but the
@@ -369,7 +430,10 @@ std::string CheckBothPhases(std::string_view data) {
       return "a record of RECIPES.JSON without its input line";
     }
   }
-  return CheckOutputs(screen, sorted);
+  if (std::string error = CheckOutputs(screen, sorted); !error.empty()) return error;
+  // The same high bit converts the sort files on the workers too, again in tiny stretches.
+  if ((choice & 0x80) != 0) return CheckConversionOnWorkers(json, 1 + data.size() % 83);
+  return "";
 }
 
 std::string CheckLineReader(std::string_view data) {

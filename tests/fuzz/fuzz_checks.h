@@ -11,7 +11,8 @@ namespace druv::fuzz {
 /// Runs the sort phase and the conversion phase in the current folder on `data`: its
 /// first byte chooses DRUV.CFG and the options, the rest is the mail. Returns what broke
 /// (every sort file whole recipe blocks and the closing line, the counts equal to the
-/// blocks, every output whole records and their count), or empty.
+/// blocks, every output whole records and their count; with the high bit, the conversion
+/// on the worker threads in tiny stretches making what one thread makes), or empty.
 std::string CheckBothPhases(std::string_view data);
 
 /// Reads `data` with LineReader at every buffer size up to its length, in both line-end

@@ -93,10 +93,12 @@ TEST(PhaseAgreement, EveryRecipeSortedIsOneRecordOfItsKind) {
   std::mt19937 random(20261221);
   for (int run = 0; run < 400; ++run) {
     // The first byte chooses the options and DRUV.CFG, as for the fuzz target; every other
-    // run has --json, whose records must each find the input line they came from.
+    // run has --json, whose records must each find the input line they came from, and
+    // every other pair sorts and converts on the workers in tiny stretches as well.
     const int json = run % 2 == 0 ? 0 : 0x40;
-    const std::string input =
-        std::string(1, static_cast<char>((random() % 32) | json)) + RandomMail(random);
+    const int on_workers = run % 4 < 2 ? 0 : 0x80;
+    std::string input(1, static_cast<char>((random() % 32) | json | on_workers));
+    input += RandomMail(random);
     testing::ScratchDir dir;
     testing::ChangeDir here(dir.path());
     EXPECT_EQ("", fuzz::CheckBothPhases(input)) << ::testing::PrintToString(input);
