@@ -43,15 +43,18 @@ void ConversionJob::BlockMayBeFull() {
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
   // Held back while the caller is busy with the jobs before this one.
-  const auto free_to_go = [&] {
-    return cancelled_ || (made_bytes_ <= ConversionJobs::kMostHeld && !jobs_->HoldsTooMuch(*this));
-  };
-  if (!free_to_go()) {
+  if (!MayGoOn()) {
+    held_back_ = true;
     ++jobs_->workers_held_;
-    jobs_->held_.wait(lock, free_to_go);
+    jobs_->held_.wait(lock, [&] { return MayGoOn(); });
     --jobs_->workers_held_;
+    held_back_ = false;
     if (cancelled_) throw Cancelled{};
   }
+}
+
+bool ConversionJob::MayGoOn() const {
+  return cancelled_ || (made_bytes_ <= ConversionJobs::kMostHeld && !jobs_->HoldsTooMuch(*this));
 }
 
 void ConversionJob::Finish(uint64_t stop, int64_t lines) {
@@ -108,6 +111,16 @@ bool ConversionJobs::HoldsTooMuch(const ConversionJob& job) const {
     if (other.state_ != ConversionJob::State::kFree) held += other.made_bytes_;
   }
   return held > kMostHeldInAllWithObjects;
+}
+
+void ConversionJobs::WakeHeld() {
+  if (workers_held_ == 0) return;  // as nearly always
+  for (const ConversionJob& job : slots_) {
+    if (job.held_back_ && job.MayGoOn()) {
+      held_.notify_all();
+      return;
+    }
+  }
 }
 
 MadeBlock* ConversionJobs::FreeBlock() {
@@ -288,7 +301,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
-      if (workers_held_ > 0) held_.notify_all();  // the next job's worker waits for nobody
+      WakeHeld();  // the next job's worker waits for nobody
       PlanNext();
       continue;
     }
@@ -308,7 +321,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       MadeBlock* block = job.made_.front();
       job.made_.pop_front();
       job.made_bytes_ -= block->size();
-      if (workers_held_ > 0) held_.notify_all();
+      WakeHeld();
       lock.unlock();
       take(*block, lines_done);
       lock.lock();
@@ -319,7 +332,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
     lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
     head_ = (head_ + 1) % kSlots;
-    if (workers_held_ > 0) held_.notify_all();      // the next job's worker waits for nobody
+    WakeHeld();                                     // the next job's worker waits for nobody
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }
