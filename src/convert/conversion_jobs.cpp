@@ -74,6 +74,12 @@ ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects
       with_objects_(with_objects),
       run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
+#ifdef __GLIBC__
+  // What the threads before these freed (the sort phase's, the last sort file's) is given
+  // back to the system: memory freed by one thread is only used again by the threads that
+  // share its arena, and these need not be those, nor share them the same way.
+  if (with_objects) malloc_trim(0);
+#endif
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
     for (size_t i = 0; i < kWorkers; ++i) {
@@ -93,15 +99,6 @@ ConversionJobs::~ConversionJobs() {
   }
   work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
-  if (!with_objects_) return;
-  // The blocks of objects are let go, and the room they took is given back to the system:
-  // memory freed by one thread is only used again by the threads that share its arena, and
-  // the next sort file's threads need not be those, nor share it the same way.
-  free_.clear();
-  blocks_.clear();
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 bool ConversionJobs::HoldsTooMuch(const ConversionJob& job) const {
