@@ -129,7 +129,7 @@ class ConversionJobs {
   /// Bytes of made blocks that the jobs after the one the caller takes from may hold in all
   /// before their workers wait, where the blocks hold objects too: those blocks are most of
   /// what such a run holds in memory.
-  static constexpr size_t kMostHeldInAllWithObjects = size_t{384} << 10;
+  static constexpr size_t kMostHeldInAllWithObjects = size_t{256} << 10;
   /// Workers: the writing of the import file keeps pace with about three, and so does
   /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
   /// in each other's way on a machine whose cores are busy, and take more memory.
