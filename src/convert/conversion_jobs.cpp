@@ -43,15 +43,18 @@ void ConversionJob::BlockMayBeFull() {
   ++jobs_->changes_;
   if (jobs_->caller_sleeping_) jobs_->made_.notify_one();
   // Held back while the caller is busy with the jobs before this one.
-  const auto free_to_go = [&] {
-    return cancelled_ || (made_bytes_ <= ConversionJobs::kMostHeld && !jobs_->HoldsTooMuch(*this));
-  };
-  if (!free_to_go()) {
+  if (!MayGoOn()) {
+    held_back_ = true;
     ++jobs_->workers_held_;
-    jobs_->held_.wait(lock, free_to_go);
+    jobs_->held_.wait(lock, [&] { return MayGoOn(); });
     --jobs_->workers_held_;
+    held_back_ = false;
     if (cancelled_) throw Cancelled{};
   }
+}
+
+bool ConversionJob::MayGoOn() const {
+  return cancelled_ || (made_bytes_ <= ConversionJobs::kMostHeld && !jobs_->HoldsTooMuch(*this));
 }
 
 void ConversionJob::Finish(uint64_t stop, int64_t lines) {
@@ -71,6 +74,12 @@ ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects
       with_objects_(with_objects),
       run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
+#ifdef __GLIBC__
+  // What the threads before these freed (the sort phase's, the last sort file's) is given
+  // back to the system: memory freed by one thread is only used again by the threads that
+  // share its arena, and these need not be those, nor share them the same way.
+  if (with_objects) malloc_trim(0);
+#endif
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {
     for (size_t i = 0; i < kWorkers; ++i) {
@@ -90,15 +99,6 @@ ConversionJobs::~ConversionJobs() {
   }
   work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
-  if (!with_objects_) return;
-  // The blocks of objects are let go, and the room they took is given back to the system:
-  // memory freed by one thread is only used again by the threads that share its arena, and
-  // the next sort file's threads need not be those, nor share it the same way.
-  free_.clear();
-  blocks_.clear();
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 bool ConversionJobs::HoldsTooMuch(const ConversionJob& job) const {
@@ -108,6 +108,16 @@ bool ConversionJobs::HoldsTooMuch(const ConversionJob& job) const {
     if (other.state_ != ConversionJob::State::kFree) held += other.made_bytes_;
   }
   return held > kMostHeldInAllWithObjects;
+}
+
+void ConversionJobs::WakeHeld() {
+  if (workers_held_ == 0) return;  // as nearly always
+  for (const ConversionJob& job : slots_) {
+    if (job.held_back_ && job.MayGoOn()) {
+      held_.notify_all();
+      return;
+    }
+  }
 }
 
 MadeBlock* ConversionJobs::FreeBlock() {
@@ -288,7 +298,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       job.made_.clear();
       job.state_ = ConversionJob::State::kFree;
       head_ = (head_ + 1) % kSlots;
-      if (workers_held_ > 0) held_.notify_all();  // the next job's worker waits for nobody
+      WakeHeld();  // the next job's worker waits for nobody
       PlanNext();
       continue;
     }
@@ -308,7 +318,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
       MadeBlock* block = job.made_.front();
       job.made_.pop_front();
       job.made_bytes_ -= block->size();
-      if (workers_held_ > 0) held_.notify_all();
+      WakeHeld();
       lock.unlock();
       take(*block, lines_done);
       lock.lock();
@@ -319,7 +329,7 @@ void ConversionJobs::Run(const TakeBlock& take, const std::function<void()>& wai
     lines_done += job.lines_;
     job.state_ = ConversionJob::State::kFree;
     head_ = (head_ + 1) % kSlots;
-    if (workers_held_ > 0) held_.notify_all();      // the next job's worker waits for nobody
+    WakeHeld();                                     // the next job's worker waits for nobody
     if (last_stop == ConversionJob::kNone) return;  // the destructor cancels what is left
     PlanNext();
   }

@@ -79,6 +79,10 @@ class ConversionJob {
   friend class ConversionJobs;
   enum class State { kFree, kPlanned, kRunning, kDone };
 
+  /// Whether the worker may go on making blocks rather than wait for the caller (under the
+  /// jobs' mutex).
+  bool MayGoOn() const;
+
   ConversionJobs* jobs_ = nullptr;
   State state_ = State::kFree;
   uint64_t from_ = 0;
@@ -94,6 +98,7 @@ class ConversionJob {
   int64_t lines_ = 0;  // of the stretch, up to its stop
   std::exception_ptr failure_;
   std::atomic<bool> cancelled_ = false;  // written under the mutex, looked at without
+  bool held_back_ = false;               // the worker waits in BlockMayBeFull
 };
 
 /// How the sort files are cut into jobs.
@@ -180,6 +185,9 @@ class ConversionJobs {
   /// Whether the worker of `job` is to wait for the caller to take blocks of the jobs
   /// before it (under mutex_).
   bool HoldsTooMuch(const ConversionJob& job) const;
+  /// Wakes the workers held back once one of them may go on (under mutex_): waking them
+  /// for nothing costs the caller more than a block.
+  void WakeHeld();
   MadeBlock* FreeBlock();  // under mutex_
   void GiveBack(MadeBlock* block);
 
