@@ -17,6 +17,7 @@ OriginLog::~OriginLog() {
 bool OriginLog::Open() {
   for (Stream& stream : streams_) {
     stream.fd = OpenScratchFile();
+    stream.entries = std::make_unique_for_overwrite<Entry[]>(kBufferedEntries);
     if (stream.fd < 0) {
       Fail();
       return false;
@@ -44,7 +45,7 @@ void OriginLog::NoteBlock(SortFileId file, InputPlace start, size_t lines) {
 }
 
 bool OriginLog::Flush(Stream& stream) {
-  const char* at = reinterpret_cast<const char*>(stream.entries.data());
+  const char* at = reinterpret_cast<const char*>(stream.entries.get());
   size_t left = stream.count * sizeof(Entry);
   while (left > 0) {
     const ssize_t written = write(stream.fd, at, left);
@@ -70,11 +71,11 @@ void OriginLog::FinishNoting() {
 
 const OriginLog::Entry* OriginLog::Peek(Stream& stream) {
   if (stream.next < stream.count) return &stream.entries[stream.next];
-  char* const begin = reinterpret_cast<char*>(stream.entries.data());
+  char* const begin = reinterpret_cast<char*>(stream.entries.get());
   size_t got = 0;
   // Whole entries only: a read may end within one.
   while (got == 0 || got % sizeof(Entry) != 0) {
-    const ssize_t n = read(stream.fd, begin + got, sizeof stream.entries - got);
+    const ssize_t n = read(stream.fd, begin + got, kBufferedEntries * sizeof(Entry) - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || (n == 0 && got != 0)) {
       Fail();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -50,13 +51,15 @@ class OriginLog {
     int64_t input_file;
     int64_t input_line;
   };
-  static constexpr size_t kBufferedEntries = 128;
+  // Entries a stream writes or reads at a time. Every recipe of a --json run has one, so
+  // a larger buffer spares the sort phase's thread a write for each few thousand bytes.
+  static constexpr size_t kBufferedEntries = 1024;
   struct Stream {
     int fd = -1;
-    int64_t lines_noted = 0;  // sort-file lines of the blocks noted
-    std::array<Entry, kBufferedEntries> entries{};
-    size_t count = 0;  // entries buffered
-    size_t next = 0;   // when reading: the first buffered entry not yet taken
+    int64_t lines_noted = 0;           // sort-file lines of the blocks noted
+    std::unique_ptr<Entry[]> entries;  // kBufferedEntries, from Open on
+    size_t count = 0;                  // entries buffered
+    size_t next = 0;                   // when reading: the first buffered entry not yet taken
   };
 
   bool Flush(Stream& stream);
