@@ -75,10 +75,14 @@ ConversionJobs::ConversionJobs(uint64_t file_size, RunJob run, bool with_objects
       run_(std::move(run)) {
   for (ConversionJob& job : slots_) job.jobs_ = this;
 #ifdef __GLIBC__
-  // What the threads before these freed (the sort phase's, the last sort file's) is given
-  // back to the system: memory freed by one thread is only used again by the threads that
-  // share its arena, and these need not be those, nor share them the same way.
-  if (with_objects) malloc_trim(0);
+  // Memory freed by one thread is only used again by the threads that share its arena, and
+  // these need not be those, nor share them the same way. What the sort phase's threads
+  // freed is given back to the system before the first conversion that makes objects, and
+  // what the threads before freed before each large one, where giving it back (and
+  // faulting it in again) costs little beside the conversion.
+  if (with_objects && (!gave_back_.exchange(true) || file_size >= kGiveBackBeforeWithObjects)) {
+    malloc_trim(0);
+  }
 #endif
   const SignalsBlockedHere blocked;  // signals stay with the caller, whose waits hear them
   try {

@@ -130,6 +130,9 @@ class ConversionJobs {
   /// before their workers wait, where the blocks hold objects too: those blocks are most of
   /// what such a run holds in memory.
   static constexpr size_t kMostHeldInAllWithObjects = size_t{256} << 10;
+  /// Sort files this large are converted after the memory freed before is given back to
+  /// the system, where the workers make objects; so is the first such conversion.
+  static constexpr uint64_t kGiveBackBeforeWithObjects = uint64_t{16} << 20;
   /// Workers: the writing of the import file keeps pace with about three, and so does
   /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
   /// in each other's way on a machine whose cores are busy, and take more memory.
@@ -192,6 +195,7 @@ class ConversionJobs {
   void GiveBack(MadeBlock* block);
 
   static inline ConversionStretches stretches_;
+  static inline std::atomic<bool> gave_back_ = false;  // before a conversion with objects
 
   const uint64_t file_size_;
   const uint64_t stretch_bytes_;  // of sort file a job is planned to convert
