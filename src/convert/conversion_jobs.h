@@ -132,7 +132,7 @@ class ConversionJobs {
   static constexpr size_t kMostHeldInAllWithObjects = size_t{256} << 10;
   /// Sort files this large are converted after the memory freed before is given back to
   /// the system, where the workers make objects; so is the first such conversion.
-  static constexpr uint64_t kGiveBackBeforeWithObjects = uint64_t{16} << 20;
+  static constexpr uint64_t kGiveBackBeforeWithObjects = uint64_t{4} << 20;
   /// Workers: the writing of the import file keeps pace with about three, and so does
   /// the writing of RECIPES.JSON when they make its objects too. More of them only stand
   /// in each other's way on a machine whose cores are busy, and take more memory.
