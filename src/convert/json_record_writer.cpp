@@ -118,11 +118,11 @@ void JsonRecordWriter::WriteMade(MadeBlock& made, std::string_view sort_file, in
   HandOverMade();
 }
 
-void JsonRecordWriter::AwaitAllWritten() {
-  const uint64_t handed = handed_.load(std::memory_order_relaxed);
+void JsonRecordWriter::AwaitFewerUnwritten(uint64_t most) {
+  const uint64_t handed = handed_.load(std::memory_order_relaxed);  // the caller's own
   Await(
-      [this, handed] {
-        return written_.load(std::memory_order_acquire) == handed ||
+      [this, handed, most] {
+        return handed - written_.load(std::memory_order_acquire) < most ||
                failed_.load(std::memory_order_acquire);
       },
       others_asleep_);
@@ -213,13 +213,7 @@ void JsonRecordWriter::HandOverMade() {
   }
   first_ = false;
   Wake(others_asleep_);
-  Await(
-      [this, handed] {
-        return handed - written_.load(std::memory_order_acquire) < kMadeBatches ||
-               failed_.load(std::memory_order_acquire);
-      },
-      others_asleep_);
-  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  AwaitFewerUnwritten(kMadeBatches);
 }
 
 void JsonRecordWriter::HandOver() {
@@ -230,13 +224,7 @@ void JsonRecordWriter::HandOver() {
   first_ = false;
   Wake(makers_asleep_);
   // The next batch to fill is the oldest: it must be written first.
-  Await(
-      [this, handed] {
-        return handed - written_.load(std::memory_order_acquire) < kBatches ||
-               failed_.load(std::memory_order_acquire);
-      },
-      others_asleep_);
-  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  AwaitFewerUnwritten(kBatches);
   filling_ = handed;
 }
 
@@ -246,14 +234,7 @@ void JsonRecordWriter::Finish() {
   if (!failed_.load(std::memory_order_acquire) && !BatchNumber(filling_).records.empty()) {
     HandOver();
   }
-  const uint64_t handed = handed_.load(std::memory_order_relaxed);
-  Await(
-      [this, handed] {
-        return written_.load(std::memory_order_acquire) == handed ||
-               failed_.load(std::memory_order_acquire);
-      },
-      others_asleep_);
-  if (failed_.load(std::memory_order_acquire)) ThrowFailure();
+  AwaitAllWritten();
 }
 
 void JsonRecordWriter::Stop() {

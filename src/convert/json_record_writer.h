@@ -115,8 +115,11 @@ class JsonRecordWriter : public RecordWriter {
   void HandOver();
   /// Hands over the made batch of number handed_, past the makers, once the next is free.
   void HandOverMade();
-  /// Waits until every batch handed over is written, or a failure is known.
-  void AwaitAllWritten();
+  /// Waits until fewer than `most` batches handed over are still to be written. Throws a
+  /// failure known meanwhile.
+  void AwaitFewerUnwritten(uint64_t most);
+  /// Waits until every batch handed over is written. Throws a failure known meanwhile.
+  void AwaitAllWritten() { AwaitFewerUnwritten(1); }
   /// Writes objects made elsewhere, each after `first` or the comma before it and with
   /// its origin. The file takes the bodies' storage, leaving `bodies` empty.
   void WriteWithOrigins(PieceBlock& bodies, std::span<const int64_t> lines,
